@@ -1,0 +1,203 @@
+#include "Window1.h"
+
+#include "EnterWatcher.h"
+#include "Image1.h"
+#include "ImageView.h"
+#include "MenuBar1.h"
+#include "Velkor1.h"
+#include "WindowGeometry.h"
+#include "WindowTexts.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+
+namespace {
+
+const QColor fixedBackground(0xFF, 0xFF, 0xFF);
+const QColor fixedText(0x00, 0x00, 0x00);
+
+QWidget *makeContentArea(QMainWindow *window)
+{
+    auto *content = new QWidget(window);
+    content->setObjectName(QStringLiteral("content"));
+    window->setCentralWidget(content);
+    return content;
+}
+
+// Labels keep black text whatever the desktop theme.
+void fixLabelColour(QLabel *label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, fixedText);
+    label->setPalette(palette);
+}
+
+// Text areas stay white with black text whatever the desktop theme.
+void fixTextAreaColours(QTextEdit *area)
+{
+    QPalette palette = area->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, fixedBackground);
+        palette.setColor(group, QPalette::Text, fixedText);
+    }
+    area->setPalette(palette);
+}
+
+template<typename Control>
+Control *place(Control *control, const QString &name, const QRect &geometry)
+{
+    control->setObjectName(name);
+    control->setGeometry(geometry);
+    return control;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, const QString &text)
+{
+    auto *label = place(new QLabel(text, parent), name, geometry);
+    fixLabelColour(label);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(false);
+    return label;
+}
+
+QTextEdit *makeTextArea(QWidget *parent, const QString &name, const QRect &geometry, const QString &text)
+{
+    auto *area = place(new QTextEdit(parent), name, geometry);
+    fixTextAreaColours(area);
+    area->setReadOnly(true);
+    area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    area->setTabChangesFocus(true);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setLineWrapMode(QTextEdit::WidgetWidth);
+    area->setPlainText(text);
+    return area;
+}
+
+QCheckBox *makeCheckBox(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption)
+{
+    auto *box = place(new QCheckBox(caption, parent), name, geometry);
+    box->setTristate(false);
+    box->setChecked(false);
+    return box;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption)
+{
+    auto *button = place(new QPushButton(caption, parent), name, geometry);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+Window1 *Window1::instance()
+{
+    // Held weakly: a closed and deleted window is created anew on the next request.
+    static QPointer<Window1> shared;
+    if (!shared)
+        shared = new Window1;
+    return shared;
+}
+
+Window1::Window1(QWidget *parent)
+    : QMainWindow(parent)
+    , m_engineFactory([] { return std::make_unique<Velkor1>(); })
+{
+    Layout();
+    CreateControls();
+}
+
+void Window1::setEngineFactory(EngineFactory factory)
+{
+    m_engineFactory = std::move(factory);
+}
+
+void Window1::Layout()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMenuBar(MenuBar1::instance());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(WindowTexts::title);
+    setMinimumSize(WindowGeometry::minimumSize);
+    setMaximumSize(WindowGeometry::maximumSize);
+    makeContentArea(this);
+    resize(WindowGeometry::contentSize.width(),
+           WindowGeometry::contentSize.height() + menuBar()->sizeHint().height());
+    placeCentred();
+}
+
+void Window1::placeCentred()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame(QPoint(), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void Window1::CreateControls()
+{
+    namespace G = WindowGeometry;
+    namespace T = WindowTexts;
+    QWidget *content = centralWidget();
+
+    m_lblInfo = makeLabel(content, QStringLiteral("lblInfo"), G::lblInfo, T::lblInfo);
+
+    m_grpOpciones = place(new QGroupBox(T::grpOpciones, content), QStringLiteral("grpOpciones"), G::grpOpciones);
+
+    m_cbECN = makeCheckBox(m_grpOpciones, QStringLiteral("cbECN"), G::insideGroup(G::cbECN), T::cbECN);
+    onMouseEnter(m_cbECN, [this] { cbECN_MouseEnter(); });
+
+    m_cbBacklog = makeCheckBox(m_grpOpciones, QStringLiteral("cbBacklog"), G::insideGroup(G::cbBacklog), T::cbBacklog);
+    onMouseEnter(m_cbBacklog, [this] { cbBacklog_MouseEnter(); });
+
+    m_cbTimeouts = makeCheckBox(m_grpOpciones, QStringLiteral("cbTimeouts"), G::insideGroup(G::cbTimeouts), T::cbTimeouts);
+    onMouseEnter(m_cbTimeouts, [this] { cbTimeouts_MouseEnter(); });
+
+    m_cbBBR = makeCheckBox(content, QStringLiteral("cbBBR"), G::cbBBR, T::cbBBR);
+    onMouseEnter(m_cbBBR, [this] { cbBBR_MouseEnter(); });
+
+    m_btnEstado = makeButton(content, QStringLiteral("btnEstado"), G::btnEstado, T::btnEstado);
+    connect(m_btnEstado, &QPushButton::clicked, this, &Window1::btnEstado_Pressed);
+    onMouseEnter(m_btnEstado, [this] { btnEstado_MouseEnter(); });
+
+    m_btnGenerar = makeButton(content, QStringLiteral("btnGenerar"), G::btnGenerar, T::btnGenerar);
+    connect(m_btnGenerar, &QPushButton::clicked, this, &Window1::btnGenerar_Pressed);
+    onMouseEnter(m_btnGenerar, [this] { btnGenerar_MouseEnter(); });
+
+    m_btnAplicar = makeButton(content, QStringLiteral("btnAplicar"), G::btnAplicar, T::btnAplicar);
+    connect(m_btnAplicar, &QPushButton::clicked, this, &Window1::btnAplicar_Pressed);
+    onMouseEnter(m_btnAplicar, [this] { btnAplicar_MouseEnter(); });
+
+    m_lblRuta = makeLabel(content, QStringLiteral("lblRuta"), G::lblRuta, T::lblRuta);
+
+    m_txtOutput = makeTextArea(content, QStringLiteral("txtOutput"), G::txtOutput, QString());
+
+    m_txtDescripcion = makeTextArea(content, QStringLiteral("txtDescripcion"), G::txtDescripcion, T::introduction);
+    QFont bold = m_txtDescripcion->font();
+    bold.setBold(true);
+    m_txtDescripcion->setFont(bold);
+    onMouseEnter(m_txtDescripcion, [this] { txtDescripcion_MouseEnter(); });
+
+    m_ImageViewer1 = place(new ImageView(content), QStringLiteral("ImageViewer1"), G::ImageViewer1);
+    m_ImageViewer1->setPicture(Image1());
+    connect(m_ImageViewer1, &ImageView::pressed, this,
+            [this](const QPoint &at) { ImageViewer1_MouseDown(at.x(), at.y()); });
+
+    // The focus order of the controls, the group box's three check boxes first.
+    const QList<QWidget *> focusOrder = {m_cbECN, m_cbBacklog, m_cbTimeouts, m_cbBBR, m_btnEstado,
+                                         m_btnGenerar, m_btnAplicar, m_txtOutput, m_txtDescripcion,
+                                         m_ImageViewer1};
+    for (qsizetype i = 1; i < focusOrder.size(); ++i)
+        setTabOrder(focusOrder[i - 1], focusOrder[i]);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class ImageView;
+class Velkor1;
+
+// The main window: thirteen controls at fixed places, three buttons that run
+// the engine, and hover help in txtDescripcion.
+class Window1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The shared main window: the open one, or a new one when there is none.
+    static Window1 *instance();
+
+    // Makes the engine object that each button press uses; tests may replace it.
+    using EngineFactory = std::function<std::unique_ptr<Velkor1>()>;
+    void setEngineFactory(EngineFactory factory);
+
+    QLabel *lblInfo() const { return m_lblInfo; }
+    QGroupBox *grpOpciones() const { return m_grpOpciones; }
+    QCheckBox *cbECN() const { return m_cbECN; }
+    QCheckBox *cbBacklog() const { return m_cbBacklog; }
+    QCheckBox *cbTimeouts() const { return m_cbTimeouts; }
+    QCheckBox *cbBBR() const { return m_cbBBR; }
+    QPushButton *btnEstado() const { return m_btnEstado; }
+    QPushButton *btnGenerar() const { return m_btnGenerar; }
+    QPushButton *btnAplicar() const { return m_btnAplicar; }
+    QLabel *lblRuta() const { return m_lblRuta; }
+    QTextEdit *txtOutput() const { return m_txtOutput; }
+    QTextEdit *txtDescripcion() const { return m_txtDescripcion; }
+    ImageView *ImageViewer1() const { return m_ImageViewer1; }
+
+    void cbECN_MouseEnter();
+    void cbBacklog_MouseEnter();
+    void cbTimeouts_MouseEnter();
+    void cbBBR_MouseEnter();
+    void btnEstado_Pressed();
+    void btnEstado_MouseEnter();
+    void btnGenerar_Pressed();
+    void btnGenerar_MouseEnter();
+    void btnAplicar_Pressed();
+    void btnAplicar_MouseEnter();
+    void txtDescripcion_MouseEnter();
+    // Opens the maker's site; the press is not claimed, so it returns false.
+    bool ImageViewer1_MouseDown(int x, int y);
+
+private:
+    explicit Window1(QWidget *parent = nullptr);
+
+    void Layout();
+    void CreateControls();
+    void placeCentred();
+
+    // Runs one engine operation while the window repaints but takes no input,
+    // and shows its text, or the reason it could not run, in txtOutput.
+    void showEngineResult(const std::function<QString(Velkor1 &)> &operation);
+
+    EngineFactory m_engineFactory;
+
+    QLabel *m_lblInfo = nullptr;
+    QGroupBox *m_grpOpciones = nullptr;
+    QCheckBox *m_cbECN = nullptr;
+    QCheckBox *m_cbBacklog = nullptr;
+    QCheckBox *m_cbTimeouts = nullptr;
+    QCheckBox *m_cbBBR = nullptr;
+    QPushButton *m_btnEstado = nullptr;
+    QPushButton *m_btnGenerar = nullptr;
+    QPushButton *m_btnAplicar = nullptr;
+    QLabel *m_lblRuta = nullptr;
+    QTextEdit *m_txtOutput = nullptr;
+    QTextEdit *m_txtDescripcion = nullptr;
+    ImageView *m_ImageViewer1 = nullptr;
+};

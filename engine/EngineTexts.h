@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Fixed texts of the command runner and of status reading.
+namespace EngineTexts {
+
+inline const QString bashProgram = QStringLiteral("/bin/bash");
+inline const QString bashLoginOption = QStringLiteral("-lc");
+
+// RunCmdX merges the error output of the script's last command into its output.
+inline const QString mergeErrorOutput = QStringLiteral(" 2>&1");
+
+inline const QString bashNotStarted = QStringLiteral("No se pudo iniciar /bin/bash: %1");
+inline const QString bashCrashed = QStringLiteral("/bin/bash terminó de forma anómala. Salida capturada:\n%1");
+
+// Status reading: one labelled line per value, all run in one login bash.
+inline const QStringList statusCommands = {
+    QStringLiteral("uname -r | sed 's/^/Kernel: /'"),
+    QStringLiteral("/sbin/sysctl -n net.ipv4.tcp_available_congestion_control | sed 's/^/CC disponibles: /'"),
+    QStringLiteral("/sbin/sysctl -n net.ipv4.tcp_congestion_control | sed 's/^/CC activo: /'"),
+    QStringLiteral("/sbin/sysctl -n net.core.default_qdisc | sed 's/^/qdisc por defecto: /'"),
+    QStringLiteral("/sbin/sysctl -n net.ipv4.tcp_window_scaling | sed 's/^/tcp_window_scaling: /'"),
+    QStringLiteral("/sbin/sysctl -n net.ipv4.tcp_ecn | sed 's/^/tcp_ecn: /'"),
+    QStringLiteral("/sbin/sysctl -n net.ipv4.tcp_fastopen | sed 's/^/tcp_fastopen: /'"),
+    QStringLiteral("/sbin/sysctl -n net.core.rmem_max | sed 's/^/rmem_max: /'"),
+    QStringLiteral("/sbin/sysctl -n net.core.wmem_max | sed 's/^/wmem_max: /'"),
+    QStringLiteral("/sbin/sysctl -n net.ipv4.tcp_rmem | sed 's/^/tcp_rmem: /'"),
+    QStringLiteral("/sbin/sysctl -n net.ipv4.tcp_wmem | sed 's/^/tcp_wmem: /'"),
+    QStringLiteral("/sbin/sysctl -n net.core.netdev_max_backlog | sed 's/^/netdev_max_backlog: /'"),
+    QStringLiteral("/sbin/sysctl -n net.core.somaxconn | sed 's/^/somaxconn: /'"),
+    QStringLiteral("/sbin/sysctl -n net.ipv4.tcp_fin_timeout | sed 's/^/tcp_fin_timeout: /'"),
+    QStringLiteral("/sbin/sysctl -n net.ipv4.tcp_keepalive_time | sed 's/^/tcp_keepalive_time: /'"),
+};
+inline const QString statusSeparator = QStringLiteral(" ; ");
+
+} // namespace EngineTexts

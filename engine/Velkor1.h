@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The tuning engine: every external program Velkor starts goes through here.
+// An engine object holds no state; each button press uses a fresh one.
+// The operations are virtual and call one another through the vtable, so a
+// subclass can override RunCmdX and RunRaw and see every command that would run.
+class Velkor1
+{
+public:
+    virtual ~Velkor1() = default;
+
+    // Runs `command` in a login bash with " 2>&1" appended; returns what it printed.
+    virtual QString RunCmdX(const QString &command);
+    // Alias of RunCmdX; the flag has no effect.
+    virtual QString Sh(const QString &command, bool flag);
+    // Whether the tcp_bbr module can be loaded on the running kernel.
+    virtual bool IsBBRAvailableX();
+    // The text of the sysctl drop-in file for the chosen options.
+    virtual QString BuildConf(bool ecn, bool backlog, bool timeouts, bool bbr);
+    // Kernel release and the current values of the network keys, one labelled line each.
+    virtual QString GetStatus();
+    // Installs `conf` as the drop-in file through pkexec and reloads all settings.
+    virtual QString ApplyConf(const QString &conf);
+    // Runs `command` in a login bash unchanged; returns what it printed.
+    virtual QString RunRaw(const QString &command);
+};

@@ -3,12 +3,13 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test clean
+.PHONY: run test build configure clean
 
-deps:
-	@scripts/install-deps.sh
+run: DEPS = build run
+test: DEPS = build run test
 
-configure: deps
+configure:
+	@scripts/install-deps.sh $(or $(DEPS),build)
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 
 build: configure

@@ -1,23 +1,18 @@
 #!/bin/sh
-# Installs the Debian packages that building, running and testing Velkor need,
-# and only when one of them is missing.
+# Usage: install-deps.sh LIST...
+# Installs the Debian packages named in scripts/deps/LIST.list that are not
+# installed yet; does nothing when all of them are.
 set -eu
 
-packages="
-    cmake
-    g++
-    make
-    qt6-base-dev
-    qt6-qpa-plugins
-    libgl-dev
-    bash
-    procps
-    sed
-    coreutils
-"
+lists_dir="$(dirname "$0")/deps"
+wanted=""
+for list in "$@"; do
+    wanted="$wanted $(sed -e 's/#.*//' "$lists_dir/$list.list")"
+done
 
 missing=""
-for package in $packages; do
+for package in $wanted; do
+    case " $missing " in *" $package "*) continue ;; esac
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
         missing="$missing $package"
     fi

@@ -59,6 +59,16 @@ public:
 private:
     explicit Window1(QWidget *parent = nullptr);
 
+    // The four check boxes, read in this order when a button is pressed.
+    struct TuningOptions
+    {
+        bool ecn;
+        bool backlog;
+        bool timeouts;
+        bool bbr;
+    };
+    TuningOptions tuningOptions() const;
+
     void Layout();
     void CreateControls();
     void placeCentred();

@@ -4,6 +4,7 @@
 #include "Velkor1.h"
 #include "WindowTexts.h"
 
+#include <QCheckBox>
 #include <QTextEdit>
 
 #include <exception>
@@ -28,10 +29,22 @@ void Window1::btnEstado_Pressed()
     showEngineResult([](Velkor1 &engine) { return engine.GetStatus(); });
 }
 
+Window1::TuningOptions Window1::tuningOptions() const
+{
+    return {m_cbECN->isChecked(), m_cbBacklog->isChecked(), m_cbTimeouts->isChecked(), m_cbBBR->isChecked()};
+}
+
 void Window1::btnGenerar_Pressed()
 {
+    const TuningOptions o = tuningOptions();
+    showEngineResult([o](Velkor1 &engine) { return engine.BuildConf(o.ecn, o.backlog, o.timeouts, o.bbr); });
 }
 
 void Window1::btnAplicar_Pressed()
 {
+    // What gets installed is rebuilt from the boxes, never taken from txtOutput.
+    const TuningOptions o = tuningOptions();
+    showEngineResult([o](Velkor1 &engine) {
+        return engine.ApplyConf(engine.BuildConf(o.ecn, o.backlog, o.timeouts, o.bbr));
+    });
 }

@@ -1,0 +1,82 @@
+#include "PrivateFiles.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+int openExclusively(const QByteArray &path)
+{
+    return ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+}
+
+bool writeAll(int fd, const QByteArray &content)
+{
+    qsizetype written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + written, size_t(content.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        written += n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool isOwnRegularFile(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+        && info.st_uid == ::geteuid();
+}
+
+QString writePrivateFile(const QString &path, const QByteArray &content)
+{
+    const QByteArray nativePath = QFile::encodeName(path);
+    int fd = openExclusively(nativePath);
+    if (fd < 0 && errno == EEXIST && isOwnRegularFile(path)) {
+        if (::unlink(nativePath.constData()) != 0)
+            return systemMessage(errno);
+        fd = openExclusively(nativePath);
+    }
+    if (fd < 0)
+        return systemMessage(errno);
+
+    const bool written = writeAll(fd, content);
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    const int closeError = errno;
+    if (written && closed)
+        return QString();
+    ::unlink(nativePath.constData());
+    return systemMessage(written ? closeError : writeError);
+}
+
+QString createUniqueFile(const QString &pathTemplate, QString *error)
+{
+    QByteArray path = QFile::encodeName(pathTemplate);
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = systemMessage(errno);
+        return QString();
+    }
+    ::close(fd);
+    return QFile::decodeName(path);
+}

@@ -63,6 +63,11 @@ private:
     void CreateControls();
     void placeCentred();
 
+    // Writes the long help text into txtDescripcion with `heading` between its
+    // two blocks. The overview goes in first and is read back, so the area
+    // always ends up with the same text however often it is written.
+    void showComposedHelp(const QString &heading);
+
     // Runs one engine operation while the window repaints but takes no input,
     // and shows its text, or the reason it could not run, in txtOutput.
     void showEngineResult(const std::function<QString(Velkor1 &)> &operation);

@@ -9,6 +9,7 @@ class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTextEdit;
 class ImageView;
@@ -55,6 +56,22 @@ public:
     void txtDescripcion_MouseEnter();
     // Opens the maker's site; the press is not claimed, so it returns false.
     bool ImageViewer1_MouseDown(int x, int y);
+
+    // The items of the current menu bar, found by their names.
+    QMenu *FileMenu() const;
+    QAction *FileQuit() const;
+    QMenu *EditMenu() const;
+    QAction *EditUndo() const;
+    QAction *EditSeparator1() const;
+    QAction *EditCut() const;
+    QAction *EditCopy() const;
+    QAction *EditPaste() const;
+    QAction *EditClear() const;
+    QAction *EditSeparator2() const;
+    QAction *EditSelectAll() const;
+    QMenu *WindowMenu() const;
+    QMenu *HelpMenu() const;
+    QAction *HelpAcercade() const;
 
 private:
     explicit Window1(QWidget *parent = nullptr);

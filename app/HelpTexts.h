@@ -14,8 +14,8 @@ inline const QString btnEstado = QStringLiteral("Lee valores actuales (sysctl) y
 inline const QString btnGenerar = QStringLiteral("Genera el texto de 99-velkor.conf según las opciones. No lo aplica.");
 inline const QString btnAplicar = QStringLiteral("Escribe /etc/sysctl.d/99-velkor.conf y ejecuta sysctl --system (pkexec).");
 
-// The long help text, shown over the help area itself, is OverviewText, a
-// heading line and SettingsReference.
+// The long help text, shown over the help area itself and after the About box,
+// is OverviewText, a heading line and SettingsReference.
 inline const QString OverviewText = QStringList{
     QStringLiteral("Velkor es una herramienta gráfica que permite consultar, generar y aplicar ajustes de red TCP/IP avanzados en sistemas Linux."),
     QString(),
@@ -49,7 +49,9 @@ inline const QString SettingsReference = QStringList{
     QStringLiteral("net.ipv4.tcp_keepalive_time=300 # Tiempo antes de enviar keepalive (en segundos)"),
 }.join(QLatin1Char('\n'));
 
-// The heading line between the two blocks.
+// Heading lines between the two blocks: hovering over the help area writes the
+// file name alone, the About box writes it with one trailing space.
 inline const QString hoverHeading = QStringLiteral("99-velkor.conf");
+inline const QString aboutHeading = QStringLiteral("99-velkor.conf ");
 
 } // namespace HelpTexts

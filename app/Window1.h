@@ -73,12 +73,16 @@ public:
     QMenu *HelpMenu() const;
     QAction *HelpAcercade() const;
 
+    // Shows the About box, then the long help text; the command is always handled.
+    bool _HelpAcercade_Action();
+
 private:
     explicit Window1(QWidget *parent = nullptr);
 
     void Layout();
     void CreateControls();
     void placeCentred();
+    void AddMenuHandlers();
 
     // Writes the long help text into txtDescripcion with `heading` between its
     // two blocks. The overview goes in first and is read back, so the area

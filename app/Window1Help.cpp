@@ -51,8 +51,3 @@ void Window1::showComposedHelp(const QString &heading)
     const QString overview = txtDescripcion()->toPlainText();
     txtDescripcion()->setPlainText(lineEnd + overview + lineEnd + heading + lineEnd + HelpTexts::SettingsReference);
 }
-
-bool Window1::ImageViewer1_MouseDown(int, int)
-{
-    return false;
-}

@@ -30,3 +30,8 @@ QAction *Window1::EditSelectAll() const { return findItem<QAction>(this, MenuTex
 QMenu *Window1::WindowMenu() const { return findItem<QMenu>(this, MenuTexts::WindowMenu); }
 QMenu *Window1::HelpMenu() const { return findItem<QMenu>(this, MenuTexts::HelpMenu); }
 QAction *Window1::HelpAcercade() const { return findItem<QAction>(this, MenuTexts::HelpAcercade); }
+
+void Window1::AddMenuHandlers()
+{
+    connect(HelpAcercade(), &QAction::triggered, this, &Window1::_HelpAcercade_Action, Qt::UniqueConnection);
+}

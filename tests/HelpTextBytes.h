@@ -43,5 +43,6 @@ inline QByteArray composed(const QByteArray &heading)
 }
 
 inline const QByteArray hoverHeading = "99-velkor.conf";
+inline const QByteArray aboutHeading = "99-velkor.conf ";
 
 } // namespace HelpTextBytes

@@ -2,7 +2,11 @@
 
 #include <QMenuBar>
 
-// The window's menu bar, one shared instance.
+namespace MenuTexts {
+struct Item;
+}
+
+// The window's menu bar, one shared instance: File, Edit, Window and Help.
 class MenuBar1 : public QMenuBar
 {
     Q_OBJECT
@@ -10,6 +14,13 @@ class MenuBar1 : public QMenuBar
 public:
     static MenuBar1 *instance();
 
+    void Untitled0();
+    void Untitled1();
+    void Untitled2();
+    void Untitled3();
+
 private:
     MenuBar1();
+
+    QMenu *appendMenu(const MenuTexts::Item &item);
 };

@@ -113,6 +113,7 @@ Window1::Window1(QWidget *parent)
 {
     Layout();
     CreateControls();
+    AddMenuHandlers();
 }
 
 void Window1::setEngineFactory(EngineFactory factory)

@@ -9,6 +9,7 @@ class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTextEdit;
 class ImageView;
@@ -56,6 +57,25 @@ public:
     // Opens the maker's site; the press is not claimed, so it returns false.
     bool ImageViewer1_MouseDown(int x, int y);
 
+    // The items of the current menu bar, found by their names.
+    QMenu *FileMenu() const;
+    QAction *FileQuit() const;
+    QMenu *EditMenu() const;
+    QAction *EditUndo() const;
+    QAction *EditSeparator1() const;
+    QAction *EditCut() const;
+    QAction *EditCopy() const;
+    QAction *EditPaste() const;
+    QAction *EditClear() const;
+    QAction *EditSeparator2() const;
+    QAction *EditSelectAll() const;
+    QMenu *WindowMenu() const;
+    QMenu *HelpMenu() const;
+    QAction *HelpAcercade() const;
+
+    // Shows the About box, then the long help text; the command is always handled.
+    bool _HelpAcercade_Action();
+
 private:
     explicit Window1(QWidget *parent = nullptr);
 
@@ -72,6 +92,12 @@ private:
     void Layout();
     void CreateControls();
     void placeCentred();
+    void AddMenuHandlers();
+
+    // Writes the long help text into txtDescripcion with `heading` between its
+    // two blocks. The overview goes in first and is read back, so the area
+    // always ends up with the same text however often it is written.
+    void showComposedHelp(const QString &heading);
 
     // Runs one engine operation while the window repaints but takes no input,
     // and shows its text, or the reason it could not run, in txtOutput.

@@ -7,6 +7,8 @@ JOBS ?= $(shell nproc)
 
 run: DEPS = build run
 test: DEPS = build run test
+# The suite also validates the desktop files and runs the installed program.
+test: DEPS += desktop
 
 configure:
 	@scripts/install-deps.sh $(or $(DEPS),build)

@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build configure clean
+.PHONY: run test build configure clean deb lintian test-deb
 
 run: DEPS = build run
 test: DEPS = build run test
@@ -25,3 +25,21 @@ test: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The Debian package, built from a clean copy of the tree into $(DEB_DIR).
+DEB_DIR ?= $(BUILD_DIR)/deb
+
+deb: DEPS = build packaging
+deb:
+	@scripts/install-deps.sh $(DEPS)
+	JOBS=$(JOBS) scripts/build-deb.sh $(DEB_DIR)
+
+lintian:
+	@scripts/install-deps.sh packaging
+	lintian --fail-on error,warning $(DEB_DIR)/*.changes
+
+# Unpacks the package into a scratch folder and checks it there; unlike in
+# "make test", a missing package fails.
+test-deb: DEPS = build run test desktop packaging
+test-deb: build
+	VELKOR_REQUIRE_PACKAGE=1 ctest --test-dir $(BUILD_DIR) --output-on-failure -L package

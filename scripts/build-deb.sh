@@ -15,12 +15,16 @@ fi
 
 version=$(dpkg-parsechangelog --file "$source_dir/debian/changelog" --show-field Version)
 copy="$out_dir/velkor-$version"
+file_list=$(mktemp)
+trap 'rm -f "$file_list"' EXIT
 rm -rf "$out_dir"
 mkdir -p "$copy"
+# Listed before anything is copied, so that an output folder inside the tree
+# is never copied into itself. Files deleted but not yet committed are left out.
 (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard) \
     | (cd "$source_dir" && xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) \
-    | tar -C "$source_dir" --null --files-from=- -cf - \
-    | tar -C "$copy" -xf -
+    >"$file_list"
+tar -C "$source_dir" --null --files-from="$file_list" -cf - | tar -C "$copy" -xf -
 
 (cd "$copy" && dpkg-buildpackage --build=binary --no-sign --jobs="${JOBS:-$(nproc)}")
 rm -rf "$copy"

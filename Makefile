@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build configure clean deb lintian test-deb
+.PHONY: run test build configure clean
 
 run: DEPS = build run
 test: DEPS = build run test
@@ -26,8 +26,11 @@ test: build
 clean:
 	rm -rf $(BUILD_DIR)
 
-# The Debian package, built from a clean copy of the tree into $(DEB_DIR).
-DEB_DIR ?= $(BUILD_DIR)/deb
+.PHONY: deb lintian test-deb screenshot
+
+# The Debian package, built from a clean copy of the tree into $(DEB_DIR),
+# where the package test looks for it.
+DEB_DIR = $(BUILD_DIR)/deb
 
 deb: DEPS = build packaging
 deb:
@@ -43,3 +46,8 @@ lintian:
 test-deb: DEPS = build run test desktop packaging
 test-deb: build
 	VELKOR_REQUIRE_PACKAGE=1 ctest --test-dir $(BUILD_DIR) --output-on-failure -L package
+
+# Retakes the README's screenshot, docs/screenshot.png, from the built program.
+screenshot: DEPS = build run desktop screenshot
+screenshot: build
+	scripts/screenshot.sh $(BUILD_DIR)/velkor docs/screenshot.png

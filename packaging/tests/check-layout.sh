@@ -53,14 +53,15 @@ done
 
 # Every installed file is one of the above (or the package's documentation).
 id_re=${id//./\\.}
-unexpected=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | grep -Ev \
+installed=$(cd "$root" && find . \( -type f -o -type l \) -printf '%P\n')
+unexpected=$(grep -Ev \
     -e '^usr/bin/velkor$' \
     -e '^usr/share/velkor/Image1\.png$' \
     -e "^usr/share/applications/$id_re\.desktop\$" \
     -e "^usr/share/metainfo/$id_re\.metainfo\.xml\$" \
     -e "^usr/share/icons/hicolor/([0-9]+x[0-9]+/apps/$id_re\.png|scalable/apps/$id_re\.svg)\$" \
     -e '^usr/share/man/(es/)?man1/velkor\.1(\.gz)?$' \
-    -e '^usr/share/doc/velkor/' || true)
+    -e '^usr/share/doc/velkor/' <<<"$installed" || true)
 [ -z "$unexpected" ] || fail "installed where nothing looks for it: $unexpected"
 
 echo "Installed layout is complete for $id"

@@ -7,6 +7,8 @@ JOBS ?= $(shell nproc)
 
 run: DEPS = build run
 test: DEPS = build run test
+# The suite also validates the desktop files and runs the installed program.
+test: DEPS += desktop
 
 configure:
 	@scripts/install-deps.sh $(or $(DEPS),build)
@@ -23,3 +25,29 @@ test: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+.PHONY: deb lintian test-deb screenshot
+
+# The Debian package, built from a clean copy of the tree into $(DEB_DIR),
+# where the package test looks for it.
+DEB_DIR = $(BUILD_DIR)/deb
+
+deb: DEPS = build packaging
+deb:
+	@scripts/install-deps.sh $(DEPS)
+	JOBS=$(JOBS) scripts/build-deb.sh $(DEB_DIR)
+
+lintian:
+	@scripts/install-deps.sh packaging
+	lintian --fail-on error,warning $(DEB_DIR)/*.changes
+
+# Unpacks the package into a scratch folder and checks it there; unlike in
+# "make test", a missing package fails.
+test-deb: DEPS = build run test desktop packaging
+test-deb: build
+	VELKOR_REQUIRE_PACKAGE=1 ctest --test-dir $(BUILD_DIR) --output-on-failure -L package
+
+# Retakes the README's screenshot, docs/screenshot.png, from the built program.
+screenshot: DEPS = build run desktop screenshot
+screenshot: build
+	scripts/screenshot.sh $(BUILD_DIR)/velkor docs/screenshot.png

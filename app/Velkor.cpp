@@ -11,6 +11,7 @@ Velkor::Velkor(int &argc, char **argv)
     setApplicationName(WindowTexts::productName);
     setApplicationVersion(VersionData::versionText);
     setOrganizationDomain(MakerInfo::domain);
+    setDesktopFileName(MakerInfo::appId);
 }
 
 void Velkor::Opening()

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -192,6 +193,7 @@ void Window1::CreateControls()
 
     m_ImageViewer1 = place(new ImageView(content), QStringLiteral("ImageViewer1"), G::ImageViewer1);
     m_ImageViewer1->setPicture(Image1());
+    setWindowIcon(QIcon(Image1())); // the logo also marks the window in the task bar
     connect(m_ImageViewer1, &ImageView::pressed, this,
             [this](const QPoint &at) { ImageViewer1_MouseDown(at.x(), at.y()); });
 

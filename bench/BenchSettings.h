@@ -9,6 +9,9 @@ namespace BenchSettings {
 
 inline constexpr int defaultRuns = 21;
 inline constexpr int minimumRuns = 10;
+// A status run is short and the ratio it is held to lies close to 1, so it
+// gets more runs to keep the scheduling noise of a busy machine out.
+inline constexpr int statusRunsPerRun = 3;
 
 // Targets for the median of the per-run ratios Velkor / baseline.
 inline constexpr double startupTarget = 1.15;

@@ -1,8 +1,10 @@
 #include "StartupBench.h"
 
 #include "ProbeRun.h"
+#include "RunOrder.h"
 
 #include <QDir>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -27,11 +29,6 @@ Comparison comparison(const QString &measure, const QString &platform, const QSt
 StartupComparisons benchStartup(const BenchSettings::Platform &platform, int runs,
                                 const QString &probeFolder, const QString &errorLog)
 {
-    const QDir folder(probeFolder);
-    const QString velkor = folder.filePath(BenchSettings::velkorProbe);
-    const QString emptyWindow = folder.filePath(BenchSettings::baselineProbe);
-    const QString textWindow = folder.filePath(BenchSettings::textWindowProbe);
-
     StartupComparisons result{
         comparison(startupMeasure, platform.label, emptyWindowName, milliseconds, BenchSettings::startupTarget),
         comparison(startupMeasure, platform.label, textWindowName, milliseconds, std::nullopt),
@@ -39,23 +36,30 @@ StartupComparisons benchStartup(const BenchSettings::Platform &platform, int run
         comparison(memoryMeasure, platform.label, textWindowName, mebibytes, std::nullopt),
     };
 
+    enum Side { Velkor, EmptyWindow, TextWindow, SideCount };
+    const QDir folder(probeFolder);
+    const QStringList probes = {folder.filePath(BenchSettings::velkorProbe),
+                                folder.filePath(BenchSettings::baselineProbe),
+                                folder.filePath(BenchSettings::textWindowProbe)};
+
     // The first run of each fills the page cache and the font caches.
-    for (const QString &probe : {velkor, emptyWindow, textWindow})
+    for (const QString &probe : probes)
         runProbe(probe, platform.qpaName, errorLog);
 
     for (int run = 1; run <= runs; ++run) {
         std::fprintf(stderr, "\rStart-up on %s: run %d of %d", qPrintable(platform.label), run, runs);
-        const ProbeResult ours = runProbe(velkor, platform.qpaName, errorLog);
-        const ProbeResult empty = runProbe(emptyWindow, platform.qpaName, errorLog);
-        const ProbeResult text = runProbe(textWindow, platform.qpaName, errorLog);
+        ProbeResult results[SideCount];
+        runSidesInTurn(SideCount, run, [&](int side) {
+            results[side] = runProbe(probes[side], platform.qpaName, errorLog);
+        });
         for (Comparison *time : {&result.startup, &result.startupAgainstText})
-            time->subject.append(ours.startupMs);
+            time->subject.append(results[Velkor].startupMs);
         for (Comparison *memory : {&result.peakMemory, &result.peakMemoryAgainstText})
-            memory->subject.append(ours.peakMiB);
-        result.startup.baseline.append(empty.startupMs);
-        result.startupAgainstText.baseline.append(text.startupMs);
-        result.peakMemory.baseline.append(empty.peakMiB);
-        result.peakMemoryAgainstText.baseline.append(text.peakMiB);
+            memory->subject.append(results[Velkor].peakMiB);
+        result.startup.baseline.append(results[EmptyWindow].startupMs);
+        result.startupAgainstText.baseline.append(results[TextWindow].startupMs);
+        result.peakMemory.baseline.append(results[EmptyWindow].peakMiB);
+        result.peakMemoryAgainstText.baseline.append(results[TextWindow].peakMiB);
     }
     std::fprintf(stderr, "\n");
     return result;

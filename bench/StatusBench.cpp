@@ -2,6 +2,7 @@
 
 #include "BenchSettings.h"
 #include "EngineTexts.h"
+#include "RunOrder.h"
 #include "Velkor1.h"
 
 #include <QElapsedTimer>
@@ -44,11 +45,11 @@ QString separateRunsStatus()
     return report;
 }
 
-double timedMs(const std::function<QString()> &way, QString *printed)
+double timedMs(const std::function<QString()> &way)
 {
     QElapsedTimer timer;
     timer.start();
-    *printed = way();
+    way();
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -99,23 +100,24 @@ StatusComparisons benchStatus(int runs)
          QStringLiteral("15 separate bash runs"), milliseconds, {}, {}, std::nullopt},
     };
 
+    enum Way { Engine, BareProcess, SeparateRuns, WayCount };
+    const std::function<QString()> ways[WayCount] = {engineStatus, bareProcessStatus, separateRunsStatus};
     const HomeWithoutLoginFiles home;
-    QString engineReport;
-    QString bareReport;
-    QString separateReport;
-    timedMs(engineStatus, &engineReport);
-    timedMs(bareProcessStatus, &bareReport);
-    timedMs(separateRunsStatus, &separateReport);
-    requireSame(engineReport, bareReport, "The bare QProcess");
-    requireSame(engineReport, separateReport, "The fifteen separate runs");
+
+    QString reports[WayCount];
+    for (int way = 0; way < WayCount; ++way)
+        reports[way] = ways[way]();
+    requireSame(reports[Engine], reports[BareProcess], "The bare QProcess");
+    requireSame(reports[Engine], reports[SeparateRuns], "The fifteen separate runs");
 
     for (int run = 1; run <= runs; ++run) {
         std::fprintf(stderr, "\rLeer estado: run %d of %d", run, runs);
-        const double engineMs = timedMs(engineStatus, &engineReport);
-        result.engineOverhead.subject.append(engineMs);
-        result.engineOverhead.baseline.append(timedMs(bareProcessStatus, &bareReport));
-        result.oneLineSaving.subject.append(engineMs);
-        result.oneLineSaving.baseline.append(timedMs(separateRunsStatus, &separateReport));
+        double ms[WayCount];
+        runSidesInTurn(WayCount, run, [&](int way) { ms[way] = timedMs(ways[way]); });
+        result.engineOverhead.subject.append(ms[Engine]);
+        result.engineOverhead.baseline.append(ms[BareProcess]);
+        result.oneLineSaving.subject.append(ms[Engine]);
+        result.oneLineSaving.baseline.append(ms[SeparateRuns]);
     }
     std::fprintf(stderr, "\n");
     return result;

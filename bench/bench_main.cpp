@@ -14,13 +14,15 @@
 
 namespace {
 
-QString header(int runs)
+QString header(int startupRuns, int statusRuns)
 {
-    return QStringLiteral("Qt %1, kernel %2, %3 alternating runs of each side after one warm-up run each.\n"
-                          "Medians of each side; Ratio is the median of the per-run ratios Velkor side / baseline side.\n"
-                          "Leer estado runs with a home folder that holds none of the user's login files.\n")
+    return QStringLiteral("Qt %1, kernel %2. Alternating runs of each side after one warm-up run each:\n"
+                          "%3 for start-up and memory, %4 for Leer estado, which runs with a home folder\n"
+                          "that holds none of the user's login files. Medians of each side; Ratio is the\n"
+                          "median of the per-run ratios Velkor side / baseline side.\n")
         .arg(QString::fromLatin1(qVersion()), QSysInfo::kernelVersion())
-        .arg(runs);
+        .arg(startupRuns)
+        .arg(statusRuns);
 }
 
 } // namespace
@@ -36,8 +38,10 @@ int main(int argc, char *argv[])
         "Measures Velkor's start-up, peak memory and \"Leer estado\" against baselines taken in the same run."));
     parser.addHelpOption();
     const QCommandLineOption runsOption(QStringLiteral("runs"),
-                                        QStringLiteral("Alternating runs of each side (at least %1).")
-                                            .arg(BenchSettings::minimumRuns),
+                                        QStringLiteral("Alternating runs of each side for start-up and memory (at least %1);"
+                                                       " Leer estado gets %2 times as many.")
+                                            .arg(BenchSettings::minimumRuns)
+                                            .arg(BenchSettings::statusRunsPerRun),
                                         QStringLiteral("count"), QString::number(BenchSettings::defaultRuns));
     parser.addOption(runsOption);
     parser.process(app);
@@ -65,9 +69,10 @@ int main(int argc, char *argv[])
             startupRows += {measured.startup, measured.startupAgainstText};
             memoryRows += {measured.peakMemory, measured.peakMemoryAgainstText};
         }
-        const StatusComparisons status = benchStatus(runs);
+        const int statusRuns = runs * BenchSettings::statusRunsPerRun;
+        const StatusComparisons status = benchStatus(statusRuns);
 
-        const QString report = header(runs) + QLatin1Char('\n')
+        const QString report = header(runs, statusRuns) + QLatin1Char('\n')
             + resultTable(startupRows + memoryRows + QList<Comparison>{status.engineOverhead, status.oneLineSaving})
             + (notes.isEmpty() ? QString() : QLatin1Char('\n') + notes.join(QLatin1Char('\n')) + QLatin1Char('\n'));
         std::fputs(report.toUtf8().constData(), stdout);

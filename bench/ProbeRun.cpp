@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,8 @@
 namespace {
 
 const QByteArray qpaVariable = QByteArrayLiteral("QT_QPA_PLATFORM");
+// Far longer than any start-up; a probe that says nothing by then is stuck.
+constexpr int reportTimeoutMs = 60000;
 const QByteArray peakResidentField = QByteArrayLiteral("VmHWM:");
 
 std::runtime_error failure(const QString &program, const std::string &what)
@@ -46,11 +50,18 @@ std::vector<char *> pointersTo(std::vector<std::string> &strings)
 }
 
 // Reads up to the first line end; what the probe prints is one short line.
+// Gives up, with what it has, when nothing comes for reportTimeoutMs.
 std::string readLine(int fd)
 {
     std::string line;
     char c;
     for (;;) {
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = poll(&readable, 1, reportTimeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return line;
         const ssize_t got = read(fd, &c, 1);
         if (got < 0 && errno == EINTR)
             continue;
@@ -91,7 +102,8 @@ ProbeResult runProbe(const QString &program, const QByteArray &qpaName, const QS
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toProbe[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromProbe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.toLocal8Bit().constData(),
+    const QByteArray errorLogPath = QFile::encodeName(errorLog);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLogPath.constData(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
 
     // Everything the spawn needs is ready: the clock starts here.
@@ -107,16 +119,19 @@ ProbeResult runProbe(const QString &program, const QByteArray &qpaName, const QS
         throw failure(program, std::strerror(spawnError));
     }
 
+    const std::string tag = std::string(ProbeProtocol::firstPaintTag) + ' ';
     const std::string line = readLine(fromProbe[0]);
+    const bool reported = line.rfind(tag, 0) == 0;
     const long long peakKiB = peakResidentKiB(pid);
+    if (!reported)
+        kill(pid, SIGKILL); // stuck or already gone; either way it is reaped below
     close(toProbe[1]); // lets the probe end
     close(fromProbe[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
 
-    const std::string tag = std::string(ProbeProtocol::firstPaintTag) + ' ';
-    if (line.rfind(tag, 0) != 0)
+    if (!reported)
         throw failure(program, "reported no first paint; see " + errorLog.toStdString());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw failure(program, "did not end cleanly; see " + errorLog.toStdString());

@@ -323,7 +323,7 @@ void TestWindow::inputWhileACommandRunsIsDropped()
         QString GetStatus() override
         {
             ++m_runs;
-            return RunRaw(QStringLiteral("sleep 0.6; echo done"));
+            return RunRaw(QStringLiteral("sleep 1.5; echo done"));
         }
     private:
         int &m_runs;

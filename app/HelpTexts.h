@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// What the help area txtDescripcion says about the control under the pointer.
+// What the help area txtDescripcion says: the opening text, and what it says
+// about the control under the pointer.
 namespace HelpTexts {
 
 inline const QString cbECN = QStringLiteral("Activa ECN (Explicit Congestion Notification) para mejorar la gestión de congestión en TCP.");
@@ -14,16 +15,47 @@ inline const QString btnEstado = QStringLiteral("Lee valores actuales (sysctl) y
 inline const QString btnGenerar = QStringLiteral("Genera el texto de 99-velkor.conf según las opciones. No lo aplica.");
 inline const QString btnAplicar = QStringLiteral("Escribe /etc/sysctl.d/99-velkor.conf y ejecuta sysctl --system (pkexec).");
 
+// Sentences that the opening text and the long help text share.
+inline const QString purposeLine = QStringLiteral("Está diseñada para optimizar el rendimiento de la red (latencia, congestión y número de conexiones) sin necesidad de editar archivos del sistema manualmente.");
+inline const QString distributionsLine = QStringLiteral("Diseñado para distribuciones basadas en Debian/MX/Ubuntu.");
+inline const QString usageHeading = QStringLiteral("\U0001F4A1 Uso típico");
+inline const QString hoverHint = QStringLiteral("Pasa el ratón sobre una opción para ver su descripción.");
+
+// What the help area shows when the window opens: the steps unnumbered, with
+// two spaces after "gráfica".
+inline const QString introduction = QStringList{
+    QStringLiteral("Velkor es una herramienta gráfica  que permite consultar, generar y aplicar ajustes de red TCP/IP avanzados en sistemas Linux."),
+    QString(),
+    purposeLine,
+    QString(),
+    distributionsLine,
+    QString(),
+    usageHeading,
+    QString(),
+    QStringLiteral("Ejecutar el programa."),
+    QString(),
+    QStringLiteral("Pulsar \u201CLeer estado\u201D para ver los valores actuales."),
+    QString(),
+    QStringLiteral("Marcar las optimizaciones deseadas."),
+    QString(),
+    QStringLiteral("Pulsar \u201CGenerar conf\u201D para revisar el contenido."),
+    QString(),
+    QStringLiteral("Finalmente, usar \u201CAplicar (root)\u201D para guardar y activar los cambios."),
+    QString(),
+    QString(),
+    hoverHint,
+}.join(QLatin1Char('\n'));
+
 // The long help text, shown over the help area itself and after the About box,
 // is OverviewText, a heading line and SettingsReference.
 inline const QString OverviewText = QStringList{
     QStringLiteral("Velkor es una herramienta gráfica que permite consultar, generar y aplicar ajustes de red TCP/IP avanzados en sistemas Linux."),
     QString(),
-    QStringLiteral("Está diseñada para optimizar el rendimiento de la red (latencia, congestión y número de conexiones) sin necesidad de editar archivos del sistema manualmente."),
+    purposeLine,
     QString(),
-    QStringLiteral("Diseñado para distribuciones basadas en Debian/MX/Ubuntu."),
+    distributionsLine,
     QString(),
-    QStringLiteral("\U0001F4A1 Uso típico"),
+    usageHeading,
     QString(),
     QStringLiteral("1. Ejecutar el programa."),
     QStringLiteral("2. Pulsar \u201CLeer estado\u201D para ver los valores actuales."),
@@ -31,7 +63,7 @@ inline const QString OverviewText = QStringList{
     QStringLiteral("4. Pulsar \u201CGenerar conf\u201D para revisar el contenido."),
     QStringLiteral("5. Finalmente, usar \u201CAplicar (root)\u201D para guardar y activar los cambios."),
     QString(),
-    QStringLiteral("Pasa el ratón sobre una opción para ver su descripción."),
+    hoverHint,
 }.join(QLatin1Char('\n'));
 
 // The runs of spaces line the comments up and are part of the text.

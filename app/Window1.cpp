@@ -1,6 +1,7 @@
 #include "Window1.h"
 
 #include "EnterWatcher.h"
+#include "HelpTexts.h"
 #include "Image1.h"
 #include "ImageView.h"
 #include "MenuBar1.h"
@@ -185,15 +186,16 @@ void Window1::CreateControls()
 
     m_txtOutput = makeTextArea(content, QStringLiteral("txtOutput"), G::txtOutput, QString());
 
-    m_txtDescripcion = makeTextArea(content, QStringLiteral("txtDescripcion"), G::txtDescripcion, T::introduction);
+    m_txtDescripcion = makeTextArea(content, QStringLiteral("txtDescripcion"), G::txtDescripcion, HelpTexts::introduction);
     QFont bold = m_txtDescripcion->font();
     bold.setBold(true);
     m_txtDescripcion->setFont(bold);
     onMouseEnter(m_txtDescripcion, [this] { txtDescripcion_MouseEnter(); });
 
     m_ImageViewer1 = place(new ImageView(content), QStringLiteral("ImageViewer1"), G::ImageViewer1);
-    m_ImageViewer1->setPicture(Image1());
-    setWindowIcon(QIcon(Image1())); // the logo also marks the window in the task bar
+    const QPixmap logo = Image1();
+    m_ImageViewer1->setPicture(logo);
+    setWindowIcon(QIcon(logo)); // the logo also marks the window in the task bar
     connect(m_ImageViewer1, &ImageView::pressed, this,
             [this](const QPoint &at) { ImageViewer1_MouseDown(at.x(), at.y()); });
 

@@ -1,3 +1,4 @@
+#include "ScopedEnvironmentVariable.h"
 #include "Velkor1.h"
 #include "Window1.h"
 
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,7 +87,7 @@ private slots:
 
 private:
     QTemporaryDir m_tmp;
-    QByteArray m_savedTmpdir;
+    std::optional<ScopedEnvironmentVariable> m_tmpdirVariable;
 };
 
 void TestApplyEndToEnd::initTestCase()
@@ -99,8 +102,7 @@ void TestApplyEndToEnd::initTestCase()
 
 void TestApplyEndToEnd::init()
 {
-    m_savedTmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+    m_tmpdirVariable.emplace("TMPDIR", QFile::encodeName(m_tmp.path()));
     QFile::remove(destination);
     for (const auto &[key, value] : startingValues) {
         run(QStringLiteral("/sbin/sysctl"), {QStringLiteral("-q"), QStringLiteral("-w"), key + QLatin1Char('=') + value});
@@ -110,7 +112,7 @@ void TestApplyEndToEnd::init()
 
 void TestApplyEndToEnd::cleanup()
 {
-    qputenv("TMPDIR", m_savedTmpdir);
+    m_tmpdirVariable.reset();
 }
 
 void TestApplyEndToEnd::installsAndReloadsAsRoot()

@@ -1,4 +1,5 @@
 #include "RecordingVelkor1.h"
+#include "ScopedEnvironmentVariable.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -79,24 +82,23 @@ private:
     QString tempFileOf(qint64 from, qint64 to) const;
 
     QTemporaryDir m_tmp;
-    QByteArray m_savedTmpdir;
-    QByteArray m_savedUser;
+    std::optional<ScopedEnvironmentVariable> m_tmpdirVariable;
+    std::optional<ScopedEnvironmentVariable> m_userVariable;
     QStringList m_probeFiles;
 };
 
 void TestApplyConf::init()
 {
     QVERIFY(m_tmp.isValid());
-    m_savedTmpdir = qgetenv("TMPDIR");
-    m_savedUser = qgetenv("USER");
-    qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
-    qputenv("USER", "ana");
+    // A test may change them further; cleanup() puts back what was there before init().
+    m_tmpdirVariable.emplace("TMPDIR", QFile::encodeName(m_tmp.path()));
+    m_userVariable.emplace("USER", "ana");
 }
 
 void TestApplyConf::cleanup()
 {
-    qputenv("TMPDIR", m_savedTmpdir);
-    qputenv("USER", m_savedUser);
+    m_tmpdirVariable.reset();
+    m_userVariable.reset();
     // The recorded "rm -f" did not run: remove what the program made in /tmp.
     for (const QString &path : std::as_const(m_probeFiles))
         QFile::remove(path);

@@ -1,9 +1,12 @@
 #include "CommandRunner.h"
+#include "ScopedEnvironmentVariable.h"
 #include "Velkor1.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 // The runner against the real /bin/bash: what a script says reaches bash
 // unchanged, and what bash prints comes back unchanged.
@@ -29,22 +32,21 @@ private slots:
 private:
     void writeProfile(const QByteArray &text);
     QTemporaryDir m_home;
-    QByteArray m_savedHome;
+    std::optional<ScopedEnvironmentVariable> m_homeVariable;
     QString m_etcProfileOutput;
 };
 
 void TestCommandRunner::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    m_savedHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(m_home.path()));
+    m_homeVariable.emplace("HOME", QFile::encodeName(m_home.path()));
     // What the system-wide login files print on this machine, with no profile of our own.
     m_etcProfileOutput = Velkor1().RunRaw(QString());
 }
 
 void TestCommandRunner::cleanupTestCase()
 {
-    qputenv("HOME", m_savedHome);
+    m_homeVariable.reset();
 }
 
 void TestCommandRunner::writeProfile(const QByteArray &text)

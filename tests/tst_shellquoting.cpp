@@ -1,8 +1,11 @@
+#include "ScopedEnvironmentVariable.h"
 #include "ShellQuoting.h"
 #include "Velkor1.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 // Paths reach root commands through two shells: the user's login bash reads a
 // double-quoted string, and the bash inside it reads the quoted word. Both are
@@ -21,18 +24,17 @@ private slots:
 
 private:
     QTemporaryDir m_home;
-    QByteArray m_savedHome;
+    std::optional<ScopedEnvironmentVariable> m_homeVariable;
 };
 
 void TestShellQuoting::initTestCase()
 {
-    m_savedHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(m_home.path())); // no login profile output
+    m_homeVariable.emplace("HOME", QFile::encodeName(m_home.path())); // no login profile output
 }
 
 void TestShellQuoting::cleanupTestCase()
 {
-    qputenv("HOME", m_savedHome);
+    m_homeVariable.reset();
 }
 
 void TestShellQuoting::plainPathsStayUnchanged_data()

@@ -1,4 +1,5 @@
 #include "RecordingVelkor1.h"
+#include "ScopedEnvironmentVariable.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -80,10 +81,11 @@ void TestStatus::reportsTheLiveValuesOfThisMachine()
 {
     // A home without login files of its own, so the report stands alone.
     QTemporaryDir home;
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
-    const QString report = Velkor1().GetStatus();
-    qputenv("HOME", savedHome);
+    QString report;
+    {
+        const ScopedEnvironmentVariable emptyHome("HOME", QFile::encodeName(home.path()));
+        report = Velkor1().GetStatus();
+    }
 
     QString expected;
     for (const StatusLine &line : expectedLines()) {

@@ -19,6 +19,8 @@ inline const QString nothingToRestore = QStringLiteral(
 
 // The confirmation box.
 inline const QString confirmTitle = QStringLiteral("Restaurar valores anteriores");
+inline const QString confirmYes = QStringLiteral("Restaurar");
+inline const QString confirmNo = QStringLiteral("Cancelar");
 inline const QString willRemove = QStringLiteral(
     "Se borrará %1 y se recargarán todos los ajustes (sysctl --system), con una sola autenticación de administrador.\n");
 inline const QString willReload = QStringLiteral(

@@ -4,8 +4,9 @@
 
 class QWidget;
 
-// While it lives, `window` shows a busy cursor and the user's clicks, keys and
-// close requests to it are dropped (not queued for later); painting goes on.
+// While it lives, `window` shows a busy cursor and takes no input at all: the
+// user's clicks, keys, shortcuts, menus, hover help and close requests are
+// dropped (not queued for later), so one handler runs at a time; painting goes on.
 class BusyGuard : public QObject
 {
 public:

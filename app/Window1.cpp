@@ -5,6 +5,7 @@
 #include "Image1.h"
 #include "ImageView.h"
 #include "MenuBar1.h"
+#include "TextArea.h"
 #include "Velkor1.h"
 #include "WindowGeometry.h"
 #include "WindowTexts.h"
@@ -40,7 +41,9 @@ void fixLabelColour(QLabel *label)
     label->setPalette(palette);
 }
 
-// Text areas stay white with black text whatever the desktop theme.
+// Text areas stay white with black text whatever the desktop theme. An area
+// without the focus draws its selection in the inactive colours: the same as
+// the text around it, so the selection does not show there.
 void fixTextAreaColours(QTextEdit *area)
 {
     QPalette palette = area->palette();
@@ -48,6 +51,8 @@ void fixTextAreaColours(QTextEdit *area)
         palette.setColor(group, QPalette::Base, fixedBackground);
         palette.setColor(group, QPalette::Text, fixedText);
     }
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, fixedBackground);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, fixedText);
     area->setPalette(palette);
 }
 
@@ -70,7 +75,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, c
 
 QTextEdit *makeTextArea(QWidget *parent, const QString &name, const QRect &geometry, const QString &text)
 {
-    auto *area = place(new QTextEdit(parent), name, geometry);
+    auto *area = place(new TextArea(parent), name, geometry);
     fixTextAreaColours(area);
     area->setReadOnly(true);
     area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -15,8 +15,7 @@ inline const QString makeProbeFile = QStringLiteral("mktemp ") + probeTemplate;
 // without creating it: a root shell's ">" on a file that someone else owns in
 // the sticky /tmp is refused where fs.protected_regular is on (Debian's default).
 inline const QString probeScript = QStringLiteral("/usr/bin/id -u 2>/dev/null | /bin/dd of=%1 conv=notrunc,nocreat status=none 2>/dev/null");
-inline const QString readProbeFile = QStringLiteral("cat %1");
-inline const QString removeProbeFile = QStringLiteral("rm -f %1");
+inline const QString probeFolder = QStringLiteral("/tmp");
 inline const QString rootUserId = QStringLiteral("0");
 
 // Reloads every sysctl file, leaving out the complaints about keys that root may
@@ -26,6 +25,8 @@ inline const QString installScript = QStringLiteral("install -m 0644 %1 ") + des
 
 // Runs a script as the command string of a root login bash.
 inline const QString asRoot = QStringLiteral("pkexec bash -lc \"%1\"");
+
+inline const QString lineEnd = QStringLiteral("\n");
 
 inline const QString tempFileError = QStringLiteral("Error creando fichero temporal: ");
 inline const QString probeFileError = QStringLiteral("Error creando fichero de comprobación: ");

@@ -10,11 +10,9 @@ namespace {
 
 void waitForEnd(QProcess &process)
 {
-    if (process.state() == QProcess::NotRunning)
-        return;
     // With an application object, wait in a local event loop so that the
     // window keeps painting while a long command (or a password dialog) runs.
-    if (QCoreApplication::instance()) {
+    if (QCoreApplication::instance() && process.state() != QProcess::NotRunning) {
         QEventLoop loop;
         QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
         QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop, &process] {
@@ -23,9 +21,13 @@ void waitForEnd(QProcess &process)
         });
         if (process.state() != QProcess::NotRunning)
             loop.exec();
-    } else {
-        process.waitForFinished(-1);
     }
+    // A request to quit (a logout, the session manager) ends every event loop
+    // at once, ours too, and no new one runs until the application's own has
+    // ended. The command still runs: root may be about to read the file it
+    // was given, so wait for its end without painting.
+    if (process.state() != QProcess::NotRunning)
+        process.waitForFinished(-1);
 }
 
 } // namespace

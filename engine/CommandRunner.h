@@ -15,7 +15,9 @@ public:
 // Runs `script` as the command string of a login bash (/bin/bash -lc script),
 // started directly so that every character of the script reaches bash unchanged.
 // Standard input is empty; standard output and error output come back together,
-// in the order written, decoded as UTF-8. Waits for the end without a time-out;
-// while it waits, the calling thread's event loop keeps running (so a window
-// keeps repainting). Throws CommandError when bash fails to start or crashes.
+// in the order written, decoded as UTF-8. Waits for the end without a time-out,
+// and never returns before bash has ended, even when the application is asked
+// to quit meanwhile; while it waits, the calling thread's event loop keeps
+// running (so a window keeps repainting) until such a request comes. Throws
+// CommandError when bash fails to start or crashes.
 QString runLoginBash(const QString &script);

@@ -30,11 +30,21 @@ inline const QStringList timeoutLines = {
 inline const QString bbrLine = QStringLiteral("net.ipv4.tcp_congestion_control=bbr");
 inline const QString fqLine = QStringLiteral("net.core.default_qdisc=fq");
 
+// A kernel that offers BBR lists it here, built in or already loaded; such a
+// kernel may have no module tree for modprobe to look into.
+inline const QString availableCongestionControl = QStringLiteral("net.ipv4.tcp_available_congestion_control");
+inline const QString bbrName = QStringLiteral("bbr");
+
 // Dry runs of modprobe: they load nothing and print "ok" when the module could
 // be loaded. modprobe is named by its full path because an ordinary user's
 // PATH on Debian lacks /sbin.
 inline const QString bbrProbe = QStringLiteral("/sbin/modprobe -n tcp_bbr && echo ok || true");
 inline const QString fqProbe = QStringLiteral("/sbin/modprobe -n sch_fq && echo ok || true");
 inline const QString probeSuccess = QStringLiteral("ok");
+// A probe runs between two prints of a marker picked afresh for each run (%1),
+// and only what it printed between them counts: the login profile prints
+// before the script (or an exit trap after it) and cannot know the marker.
+inline const QString markedProbe = QStringLiteral("echo %1; %2; echo %1");
+inline const QString markerPrefix = QStringLiteral("velkor-");
 
 } // namespace ConfText

@@ -80,3 +80,43 @@ QString createUniqueFile(const QString &pathTemplate, QString *error)
     ::close(fd);
     return QFile::decodeName(path);
 }
+
+std::optional<QByteArray> takeOwnFile(const QString &path, qint64 limit)
+{
+    const QByteArray nativePath = QFile::encodeName(path);
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info;
+    const bool own = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+    QByteArray content(own ? limit : 0, '\0');
+    qsizetype filled = 0;
+    while (own && filled < content.size()) {
+        const ssize_t n = ::read(fd, content.data() + filled, size_t(content.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        filled += n;
+    }
+    ::close(fd);
+    if (!own)
+        return std::nullopt;
+    ::unlink(nativePath.constData());
+    content.truncate(filled);
+    return content;
+}
+
+bool FileIdentity::operator==(const FileIdentity &other) const
+{
+    return exists == other.exists && device == other.device && inode == other.inode
+        && changeSeconds == other.changeSeconds && changeNanoseconds == other.changeNanoseconds;
+}
+
+FileIdentity fileIdentity(const QString &path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, info.st_dev, info.st_ino, qint64(info.st_ctim.tv_sec), long(info.st_ctim.tv_nsec)};
+}

@@ -4,21 +4,22 @@
 #include "CommandRunner.h"
 #include "ConfText.h"
 #include "EngineTexts.h"
+#include "KernelValues.h"
 #include "PrivateFiles.h"
+#include "SafeFolders.h"
 #include "ShellQuoting.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace {
 
-bool probeSucceeded(const QString &output)
-{
-    return output.contains(ConfText::probeSuccess, Qt::CaseInsensitive);
-}
+// Enough for root's user id and a line end; anything longer is not an answer.
+constexpr qint64 longestProbeAnswer = 64;
 
 void appendLines(QString &text, const QStringList &lines)
 {
@@ -40,29 +41,70 @@ QString lastLine(const QString &output)
     return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('\n')) + 1);
 }
 
-// The user's temporary folder as TMPDIR names it, even when it does not exist
-// (QDir::tempPath() would then give an empty path, that is, the working folder).
-QString tempConfPath()
+QString freshMarker()
 {
-    QString folder = qEnvironmentVariable("TMPDIR");
-    if (folder.isEmpty())
-        folder = ApplyTexts::defaultTempFolder;
-    const QString name = ApplyTexts::tempFilePrefix + QString::number(QDateTime::currentSecsSinceEpoch());
-    return QFileInfo(QDir(folder), name).absoluteFilePath();
+    quint64 random[2];
+    QRandomGenerator::system()->fillRange(random);
+    return ConfText::markerPrefix + QString::number(random[0], 16) + QString::number(random[1], 16);
 }
 
-// The probe file that mktemp reported, if it is a fresh file of this user made
-// from the template; anything else is not trusted as a place for root to write.
+// What the script printed between the two prints of `marker`.
+QString betweenMarkers(const QString &output, const QString &marker)
+{
+    const qsizetype start = output.indexOf(marker);
+    if (start < 0)
+        return QString();
+    const qsizetype from = start + marker.size();
+    const qsizetype end = output.indexOf(marker, from);
+    return end < 0 ? QString() : output.mid(from, end - from);
+}
+
+// Runs a module probe and tells whether the probe itself printed "ok".
+bool probeSucceeded(Velkor1 &engine, const QString &probe)
+{
+    const QString marker = freshMarker();
+    const QString output = engine.RunCmdX(ConfText::markedProbe.arg(marker, probe));
+    return betweenMarkers(output, marker).contains(ConfText::probeSuccess, Qt::CaseInsensitive);
+}
+
+// The user's temporary folder as TMPDIR names it, even when it does not exist
+// (QDir::tempPath() would then give an empty path, that is, the working folder).
+QString tempFolder()
+{
+    const QString folder = qEnvironmentVariable("TMPDIR");
+    return folder.isEmpty() ? ApplyTexts::defaultTempFolder : folder;
+}
+
+QString tempFileName()
+{
+    return ApplyTexts::tempFilePrefix + QString::number(QDateTime::currentSecsSinceEpoch());
+}
+
+// The probe file that mktemp reported, if it is a fresh, empty file of this
+// user made from the template; anything else is not trusted as a place for
+// root to write, nor as a place whose content tells root's answer.
 QString acceptedProbePath(const QString &mktempOutput)
 {
     static const QRegularExpression probeName(QStringLiteral("\\A/tmp/velkor-probe\\.[A-Za-z0-9]{6}\\z"));
     const QString path = lastLine(mktempOutput);
-    return probeName.match(path).hasMatch() && isOwnRegularFile(path) ? path : QString();
+    return probeName.match(path).hasMatch() && isOwnRegularFile(path) && QFileInfo(path).size() == 0 ? path
+                                                                                                       : QString();
 }
 
 QString runAsRoot(Velkor1 &engine, const QString &script)
 {
     return engine.RunRaw(ApplyTexts::asRoot.arg(escapeForDoubleQuotes(script)));
+}
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString noPrivilegesMessage(const QString &tempShellPath)
+{
+    return ApplyTexts::noPrivileges.arg(qEnvironmentVariable("USER"), tempShellPath);
 }
 
 } // namespace
@@ -79,7 +121,10 @@ QString Velkor1::Sh(const QString &command, bool /*flag*/)
 
 bool Velkor1::IsBBRAvailableX()
 {
-    return probeSucceeded(RunCmdX(ConfText::bbrProbe));
+    const std::optional<QString> offered = KernelValue(ConfText::availableCongestionControl);
+    if (offered && offered->split(QLatin1Char(' ')).contains(ConfText::bbrName))
+        return true;
+    return probeSucceeded(*this, ConfText::bbrProbe);
 }
 
 QString Velkor1::BuildConf(bool ecn, bool backlog, bool timeouts, bool bbr)
@@ -94,7 +139,7 @@ QString Velkor1::BuildConf(bool ecn, bool backlog, bool timeouts, bool bbr)
         appendLines(text, ConfText::timeoutLines);
     if (bbr && IsBBRAvailableX()) {
         appendLines(text, {ConfText::bbrLine});
-        if (probeSucceeded(RunCmdX(ConfText::fqProbe)))
+        if (probeSucceeded(*this, ConfText::fqProbe))
             appendLines(text, {ConfText::fqLine});
     }
     return text;
@@ -107,30 +152,46 @@ QString Velkor1::GetStatus()
 
 QString Velkor1::ApplyConf(const QString &conf)
 {
-    const QString tempPath = tempConfPath();
-    const QString writeError = writePrivateFile(tempPath, withLfLineEnds(conf).toUtf8());
+    // Root copies the file by its path after the password dialog: only a
+    // folder that no one else can write into keeps that path ours.
+    QString folderProblem;
+    const QString folder = safeFolder(tempFolder(), &folderProblem);
+    if (folder.isEmpty())
+        return ApplyTexts::tempFileError + folderProblem;
+    const QString tempPath = folder + QLatin1Char('/') + tempFileName();
+    const QString text = withLfLineEnds(conf);
+    const QString writeError = writePrivateFile(tempPath, text.toUtf8());
     if (!writeError.isNull())
         return ApplyTexts::tempFileError + writeError;
     const QString tempShellPath = quoteForShell(tempPath);
 
-    QString probePath = acceptedProbePath(RunRaw(ApplyTexts::makeProbeFile));
-    if (probePath.isEmpty()) {
-        QString probeError;
-        probePath = createUniqueFile(ApplyTexts::probeTemplate, &probeError);
-        if (probePath.isEmpty()) {
-            QFile::remove(tempPath);
-            return ApplyTexts::probeFileError + probeError;
-        }
+    // Root writes into the probe file by its path as well.
+    QString probeError;
+    QString probePath;
+    if (!safeFolder(ApplyTexts::probeFolder, &probeError).isEmpty()) {
+        probePath = acceptedProbePath(RunRaw(ApplyTexts::makeProbeFile));
+        if (probePath.isEmpty())
+            probePath = createUniqueFile(ApplyTexts::probeTemplate, &probeError);
     }
-    const QString probeShellPath = quoteForShell(probePath);
-    runAsRoot(*this, ApplyTexts::probeScript.arg(probeShellPath));
-    const QString probeAnswer = lastLine(RunRaw(ApplyTexts::readProbeFile.arg(probeShellPath)));
-    RunRaw(ApplyTexts::removeProbeFile.arg(probeShellPath));
+    if (probePath.isEmpty()) {
+        QFile::remove(tempPath);
+        return ApplyTexts::probeFileError + probeError;
+    }
+    runAsRoot(*this, ApplyTexts::probeScript.arg(quoteForShell(probePath)));
+    // Read by the program itself: what a login shell prints could be glued to it.
+    const QByteArray probeAnswer = takeOwnFile(probePath, longestProbeAnswer).value_or(QByteArray());
+    if (QString::fromUtf8(probeAnswer).trimmed() != ApplyTexts::rootUserId)
+        return noPrivilegesMessage(tempShellPath);
 
-    if (probeAnswer != ApplyTexts::rootUserId)
-        return ApplyTexts::noPrivileges.arg(qEnvironmentVariable("USER"), tempShellPath);
-
+    const FileIdentity before = fileIdentity(ApplyTexts::destination);
     const QString installOutput = runAsRoot(*this, ApplyTexts::installScript.arg(tempShellPath));
+    // The second password dialog may have been refused, or install may have
+    // failed: only a file written anew with this text counts as installed.
+    const bool installed = fileIdentity(ApplyTexts::destination) != before && readFile(ApplyTexts::destination) == text;
+    if (!installed) {
+        const bool endsLine = installOutput.isEmpty() || installOutput.endsWith(QLatin1Char('\n'));
+        return installOutput + (endsLine ? QString() : ApplyTexts::lineEnd) + noPrivilegesMessage(tempShellPath);
+    }
     QFile::remove(tempPath);
     return installOutput;
 }
@@ -138,4 +199,9 @@ QString Velkor1::ApplyConf(const QString &conf)
 QString Velkor1::RunRaw(const QString &command)
 {
     return runLoginBash(command);
+}
+
+std::optional<QString> Velkor1::KernelValue(const QString &key)
+{
+    return KernelValues().value(key);
 }

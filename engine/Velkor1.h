@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The tuning engine: every external program Velkor starts goes through here.
 // An engine object holds no state; each button press uses a fresh one.
 // The operations are virtual and call one another through the vtable, so a
@@ -15,7 +17,7 @@ public:
     virtual QString RunCmdX(const QString &command);
     // Alias of RunCmdX; the flag has no effect.
     virtual QString Sh(const QString &command, bool flag);
-    // Whether the tcp_bbr module can be loaded on the running kernel.
+    // Whether the running kernel offers BBR, or its tcp_bbr module can be loaded.
     virtual bool IsBBRAvailableX();
     // The text of the sysctl drop-in file for the chosen options.
     virtual QString BuildConf(bool ecn, bool backlog, bool timeouts, bool bbr);
@@ -25,4 +27,8 @@ public:
     virtual QString ApplyConf(const QString &conf);
     // Runs `command` in a login bash unchanged; returns what it printed.
     virtual QString RunRaw(const QString &command);
+
+protected:
+    // A setting of the running kernel, read from /proc/sys by the program itself.
+    virtual std::optional<QString> KernelValue(const QString &key);
 };

@@ -2,10 +2,15 @@
 
 #include "Velkor1.h"
 
+#include <QHash>
 #include <QStringList>
 
+#include <functional>
+
 // An engine that runs nothing: it records every command and answers each one
-// with the next text from `answers` (an empty text once they run out).
+// with the next text from `answers` (an empty text once they run out), or with
+// what `respond` makes of the command when it is set. Kernel settings come
+// from `kernelValues`; a key not there is one this kernel lacks.
 class RecordingVelkor1 : public Velkor1
 {
 public:
@@ -17,14 +22,25 @@ public:
 
     QList<Call> calls;
     QStringList answers;
+    std::function<QString(const QString &command)> respond;
+    QHash<QString, QString> kernelValues;
 
     QString RunCmdX(const QString &command) override { return record(QStringLiteral("RunCmdX"), command); }
     QString RunRaw(const QString &command) override { return record(QStringLiteral("RunRaw"), command); }
+
+protected:
+    std::optional<QString> KernelValue(const QString &key) override
+    {
+        const auto found = kernelValues.constFind(key);
+        return found == kernelValues.constEnd() ? std::nullopt : std::optional<QString>(*found);
+    }
 
 private:
     QString record(const QString &runner, const QString &command)
     {
         calls.append({runner, command});
+        if (respond)
+            return respond(command);
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
 };

@@ -1,43 +1,100 @@
 #!/bin/bash
 # Usage: private-namespace.sh COMMAND [ARG...]
 #
-# Runs COMMAND as root inside its own mount and network namespace, with every
-# folder that `sysctl --system` reads masked by an empty tmpfs and
-# /etc/sysctl.conf masked by an empty file. Installing the drop-in file and
-# reloading settings there changes only that private namespace: the network
-# settings it can set belong to the namespace's own network stack, and no
-# file outside it changes.
+# Runs COMMAND as root inside its own mount and network namespace, where
+# installing the drop-in file, reloading settings and asking polkit change
+# nothing outside:
+# - every folder that `sysctl --system` reads is masked by an empty tmpfs,
+#   whether or not something is mounted there already, and /etc/sysctl.conf,
+#   where there is one, by an empty file; the network settings belong to the
+#   namespace's own network stack;
+# - /tmp and /run are tmpfs of their own;
+# - a D-Bus system bus and polkitd of their own run on the private /run/dbus,
+#   with the suite's polkit rules (polkit-rules.js) in place of this machine's;
+# - the suite's users (below) exist in private copies of /etc/passwd and
+#   /etc/group.
+# The bus and polkitd end with COMMAND, and the namespace with them.
 #
-# pkexec needs the system bus and polkit: a D-Bus system bus and polkitd are
-# started when none is running, and stopped again at the end.
-#
-# Exits 77 (a skipped test) where root or namespaces are not available.
+# Exits 77 (a skipped test) where root, namespaces or the programs are missing.
 set -u
+
+# The suite's users: polkit lets velkor-allowed run pkexec without asking,
+# refuses velkor-refused, and lets velkor-once check its rights but refuses it
+# the install (a second password dialog that is dismissed).
+test_users="velkor-allowed:61001 velkor-refused:61002 velkor-once:61003"
+mask_source=velkor-masked
+sysctl_folders="/etc/sysctl.d /run/sysctl.d /usr/local/lib/sysctl.d /usr/lib/sysctl.d /lib/sysctl.d"
+polkitd=/usr/lib/polkit-1/polkitd
 
 skip() {
     echo "SKIP: $*" >&2
     exit 77
 }
 
-[ "$(id -u)" -eq 0 ] || skip "installing through pkexec for real needs root (to make a private namespace)"
-unshare --mount --net true 2>/dev/null || skip "this machine cannot make mount and network namespaces"
-command -v pkexec >/dev/null || skip "pkexec is not installed"
-
-started_pids=()
-stop_started() {
-    for pid in "${started_pids[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
+fail() {
+    echo "private-namespace.sh: $*" >&2
+    exit 1
 }
-trap stop_started EXIT
+
+inside() {
+    set -e
+    for folder in $sysctl_folders; do
+        if [ -d "$folder" ]; then
+            mount -t tmpfs -o mode=0755 "$mask_source" "$folder"
+        fi
+    done
+    if [ -e /etc/sysctl.conf ]; then
+        mount --bind /dev/null /etc/sysctl.conf
+    fi
+    mount -t tmpfs -o mode=1777 velkor-tmp /tmp
+    mount -t tmpfs -o mode=0755 velkor-run /run
+    mkdir -p /run/dbus /run/velkor-etc
+
+    cp /etc/passwd /etc/group /run/velkor-etc/
+    for entry in $test_users; do
+        name=${entry%%:*}
+        id=${entry##*:}
+        if getent passwd "$name" >/dev/null || getent passwd "$id" >/dev/null; then
+            fail "user $name or id $id exists on this machine already"
+        fi
+        echo "$name:x:$id:$id::/nonexistent:/bin/bash" >>/run/velkor-etc/passwd
+        echo "$name:x:$id:" >>/run/velkor-etc/group
+    done
+    mount --bind /run/velkor-etc/passwd /etc/passwd
+    mount --bind /run/velkor-etc/group /etc/group
+
+    mkdir -p /run/velkor-rules
+    cp "$(dirname "$0")/polkit-rules.js" /run/velkor-rules/10-velkor-tests.rules
+    chmod 0755 /run/velkor-rules
+    chmod 0644 /run/velkor-rules/10-velkor-tests.rules
+    for folder in /etc/polkit-1/rules.d /usr/share/polkit-1/rules.d; do
+        if [ -d "$folder" ]; then
+            mount --bind /run/velkor-rules "$folder"
+        fi
+    done
+
+    set +e
+    pids=()
+    trap 'kill "${pids[@]}" 2>/dev/null; wait' EXIT
+    bus_pid=$(dbus-daemon --system --fork --print-pid --nopidfile) || fail "cannot start the system bus"
+    pids+=("$bus_pid")
+    wait_until bus_answers || fail "the system bus does not answer"
+    "$polkitd" --no-debug >/dev/null 2>&1 &
+    pids+=("$!")
+    wait_until polkit_answers || fail "polkitd does not answer"
+
+    VELKOR_PRIVATE_NAMESPACE=1 VELKOR_MASK_SOURCE=$mask_source "$@"
+}
 
 bus_answers() {
     dbus-send --system --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetId >/dev/null 2>&1
 }
+
 polkit_answers() {
     dbus-send --system --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
         string:org.freedesktop.PolicyKit1 2>/dev/null | grep -q 'boolean true'
 }
+
 wait_until() {
     for _ in $(seq 100); do
         "$@" && return 0
@@ -46,28 +103,15 @@ wait_until() {
     return 1
 }
 
-if ! bus_answers; then
-    mkdir -p /run/dbus
-    bus_pid=$(dbus-daemon --system --fork --print-pid --nopidfile) || { echo "cannot start the system bus" >&2; exit 1; }
-    started_pids+=("$bus_pid")
-    wait_until bus_answers || { echo "the system bus does not answer" >&2; exit 1; }
-fi
-if ! polkit_answers; then
-    /usr/lib/polkit-1/polkitd --no-debug >/dev/null 2>&1 &
-    started_pids+=("$!")
-    wait_until polkit_answers || { echo "polkitd does not answer" >&2; exit 1; }
+if [ "${1:-}" = --inside ]; then
+    shift
+    inside "$@"
+    exit
 fi
 
-unshare --mount --net --propagation private -- bash -c '
-    set -e
-    for folder in /etc/sysctl.d /run/sysctl.d /usr/local/lib/sysctl.d /usr/lib/sysctl.d /lib/sysctl.d; do
-        if [ -d "$folder" ] && ! mountpoint -q "$folder"; then
-            mount -t tmpfs -o mode=0755 velkor-masked "$folder"
-        fi
-    done
-    if [ -e /etc/sysctl.conf ]; then
-        mount --bind /dev/null /etc/sysctl.conf
-    fi
-    export VELKOR_PRIVATE_NAMESPACE=1
-    exec "$@"
-' velkor-private "$@"
+[ "$(id -u)" -eq 0 ] || skip "installing through pkexec for real needs root (to make a private namespace)"
+unshare --mount --net true 2>/dev/null || skip "this machine cannot make mount and network namespaces"
+for program in pkexec dbus-daemon dbus-send setpriv "$polkitd"; do
+    command -v "$program" >/dev/null || skip "$program is not installed"
+done
+exec unshare --mount --net --propagation private -- bash "$0" --inside "$@"

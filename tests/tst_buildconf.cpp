@@ -1,7 +1,16 @@
+#include "LoginProfiles.h"
 #include "RecordingVelkor1.h"
+#include "ScopedEnvironmentVariable.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <QProcess>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -26,6 +35,7 @@ const QStringList fileLines = {
 
 const QString bbrProbe = QStringLiteral("/sbin/modprobe -n tcp_bbr && echo ok || true");
 const QString fqProbe = QStringLiteral("/sbin/modprobe -n sch_fq && echo ok || true");
+const QString offeredKey = QStringLiteral("net.ipv4.tcp_available_congestion_control");
 
 QByteArray fileOf(const QList<int> &numbers)
 {
@@ -35,24 +45,71 @@ QByteArray fileOf(const QList<int> &numbers)
     return text;
 }
 
+// A probe as the engine runs it: between two prints of a fresh marker.
+const QRegularExpression markedProbe(QStringLiteral("\\Aecho (velkor-[0-9a-f]+); (.*); echo \\1\\z"));
+
+// What the kernel and the two probes answer, with what the login profile
+// prints before the script and on its way out.
 struct ProbeCase
 {
     const char *name;
-    QStringList answers;     // what the BBR probe, then the fq probe, print
+    std::optional<QString> offered; // the kernel's congestion control algorithms
+    QString bbrAnswer;              // what each probe itself prints
+    QString fqAnswer;
+    QString profileBefore;
+    QString profileAfter;
     bool bbrLine;
     bool fqLine;
-    int probesRun;
+    QStringList probesRun;
 };
 
+const QString moduleMissing = QStringLiteral("modprobe: FATAL: Module tcp_bbr not found in directory /lib/modules/6.1.0\n");
+
 const QList<ProbeCase> probeCases = {
-    {"both modules", {QStringLiteral("ok\n"), QStringLiteral("ok\n")}, true, true, 2},
-    {"bbr only, fq prints nothing", {QStringLiteral("ok\n"), QString()}, true, false, 2},
-    {"bbr missing", {QStringLiteral("modprobe: FATAL: Module tcp_bbr not found in directory /lib/modules/6.1.0\n")}, false, false, 1},
-    {"bbr probe prints nothing", {QString()}, false, false, 1},
-    {"capital OK counts", {QStringLiteral("OK"), QStringLiteral("Ok")}, true, true, 2},
-    {"ok inside a word counts", {QStringLiteral("token\n"), QStringLiteral("bOOKed")}, true, true, 2},
-    {"profile text before ok", {QStringLiteral("Welcome\nok\n"), QStringLiteral("o k")}, true, false, 2},
+    {"both modules", QStringLiteral("reno cubic"), QStringLiteral("ok\n"), QStringLiteral("ok\n"), {}, {}, true, true, {bbrProbe, fqProbe}},
+    {"bbr only, fq prints nothing", QStringLiteral("reno cubic"), QStringLiteral("ok\n"), QString(), {}, {}, true, false, {bbrProbe, fqProbe}},
+    {"bbr missing", QStringLiteral("reno cubic"), moduleMissing, QStringLiteral("ok\n"), {}, {}, false, false, {bbrProbe}},
+    {"bbr probe prints nothing", std::nullopt, QString(), QString(), {}, {}, false, false, {bbrProbe}},
+    {"capital OK counts", QStringLiteral("reno cubic"), QStringLiteral("OK"), QStringLiteral("Ok"), {}, {}, true, true, {bbrProbe, fqProbe}},
+    {"ok inside a word counts", QStringLiteral("reno cubic"), QStringLiteral("token\n"), QStringLiteral("bOOKed"), {}, {}, true, true, {bbrProbe, fqProbe}},
+    {"profile prints ok, probes do not", QStringLiteral("reno cubic"), moduleMissing, QString(),
+     QStringLiteral("bookworm look ok\n"), {}, false, false, {bbrProbe}},
+    {"profile output glued to the marker", QStringLiteral("reno cubic"), QStringLiteral("ok\n"), QString(),
+     QStringLiteral("\033]0;ana\007"), {}, true, false, {bbrProbe, fqProbe}},
+    {"profile prints ok on exit", QStringLiteral("reno cubic"), QString(), QString(), {}, QStringLiteral("ok\n"), false, false, {bbrProbe}},
+    {"kernel offers bbr, fq module loadable", QStringLiteral("reno cubic bbr"), QString(), QStringLiteral("ok\n"), {}, {}, true, true, {fqProbe}},
+    {"kernel offers bbr, no module tree", QStringLiteral("reno bbr cubic"), QString(), moduleMissing, {}, {}, true, false, {fqProbe}},
+    {"kernel offers bbr2 only", QStringLiteral("reno bbr2"), moduleMissing, QStringLiteral("ok\n"), {}, {}, false, false, {bbrProbe}},
 };
+
+// An engine whose kernel and probes answer as `probe` says.
+void answerAs(RecordingVelkor1 &engine, const ProbeCase &probe)
+{
+    if (probe.offered)
+        engine.kernelValues.insert(offeredKey, *probe.offered);
+    engine.respond = [probe](const QString &command) {
+        const QRegularExpressionMatch marked = markedProbe.match(command);
+        if (!marked.hasMatch())
+            return QStringLiteral("not a marked probe");
+        const QString answer = marked.captured(2) == bbrProbe ? probe.bbrAnswer : probe.fqAnswer;
+        const QString marker = marked.captured(1) + QLatin1Char('\n');
+        return probe.profileBefore + marker + answer + marker + probe.profileAfter;
+    };
+}
+
+// Whether this machine's kernel offers `name`, asked without any shell.
+bool kernelOffers(const QString &name)
+{
+    QFile list(QStringLiteral("/proc/sys/net/ipv4/tcp_available_congestion_control"));
+    return list.open(QIODevice::ReadOnly) && QString::fromUtf8(list.readAll()).simplified().split(QLatin1Char(' ')).contains(name);
+}
+
+bool modprobeFinds(const QString &module)
+{
+    QProcess modprobe;
+    modprobe.start(QStringLiteral("/sbin/modprobe"), {QStringLiteral("-n"), module});
+    return modprobe.waitForFinished() && modprobe.exitStatus() == QProcess::NormalExit && modprobe.exitCode() == 0;
+}
 
 } // namespace
 
@@ -64,9 +121,10 @@ private slots:
     void buildsTheFileText_data();
     void buildsTheFileText();
     void sameInputsGiveTheSameBytes();
-    void bbrProbeRunsModprobeDryRun_data();
-    void bbrProbeRunsModprobeDryRun();
-    void bbrProbeAgreesWithThisKernel();
+    void bbrAvailability_data();
+    void bbrAvailability();
+    void agreesWithThisKernelWhateverTheProfilePrints_data();
+    void agreesWithThisKernelWhateverTheProfilePrints();
 };
 
 void TestBuildConf::buildsTheFileText_data()
@@ -75,9 +133,9 @@ void TestBuildConf::buildsTheFileText_data()
     QTest::addColumn<bool>("backlog");
     QTest::addColumn<bool>("timeouts");
     QTest::addColumn<bool>("bbr");
-    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("probeCase");
     QTest::addColumn<QByteArray>("expected");
-    QTest::addColumn<QStringList>("expectedCommands");
+    QTest::addColumn<QStringList>("expectedProbes");
 
     // All sixteen combinations of the boxes, and with BBR ticked every kind of probe answer.
     for (int flags = 0; flags < 16; ++flags) {
@@ -92,20 +150,19 @@ void TestBuildConf::buildsTheFileText_data()
         const QString boxes = QStringLiteral("ecn=%1 backlog=%2 timeouts=%3 bbr=%4")
                                   .arg(int(ecn)).arg(int(backlog)).arg(int(timeouts)).arg(int(bbr));
         if (!bbr) {
-            QTest::newRow(qPrintable(boxes)) << ecn << backlog << timeouts << bbr
-                                             << QStringList{QStringLiteral("ok"), QStringLiteral("ok")}
-                                             << fileOf(lines) << QStringList();
+            // Even where BBR and fq would be there, nothing is asked.
+            QTest::newRow(qPrintable(boxes)) << ecn << backlog << timeouts << bbr << 0 << fileOf(lines) << QStringList();
             continue;
         }
-        for (const ProbeCase &probe : probeCases) {
+        for (int c = 0; c < probeCases.size(); ++c) {
+            const ProbeCase &probe = probeCases[c];
             QList<int> withBbr = lines;
             if (probe.bbrLine)
                 withBbr << 13;
             if (probe.fqLine)
                 withBbr << 14;
-            const QStringList commands = QStringList{bbrProbe, fqProbe}.mid(0, probe.probesRun);
             QTest::newRow(qPrintable(boxes + QStringLiteral(", ") + QLatin1String(probe.name)))
-                << ecn << backlog << timeouts << bbr << probe.answers << fileOf(withBbr) << commands;
+                << ecn << backlog << timeouts << bbr << c << fileOf(withBbr) << probe.probesRun;
         }
     }
 }
@@ -116,21 +173,26 @@ void TestBuildConf::buildsTheFileText()
     QFETCH(bool, backlog);
     QFETCH(bool, timeouts);
     QFETCH(bool, bbr);
-    QFETCH(QStringList, answers);
+    QFETCH(int, probeCase);
     QFETCH(QByteArray, expected);
-    QFETCH(QStringList, expectedCommands);
+    QFETCH(QStringList, expectedProbes);
 
     RecordingVelkor1 engine;
-    engine.answers = answers;
+    answerAs(engine, probeCases[probeCase]);
     const QByteArray text = engine.BuildConf(ecn, backlog, timeouts, bbr).toUtf8();
     QCOMPARE(text, expected);
 
-    QStringList commands;
+    QStringList probes;
+    QStringList markers;
     for (const auto &call : engine.calls) {
         QCOMPARE(call.runner, QStringLiteral("RunCmdX"));
-        commands << call.command;
+        const QRegularExpressionMatch marked = markedProbe.match(call.command);
+        QVERIFY2(marked.hasMatch(), qPrintable(call.command));
+        probes << marked.captured(2);
+        markers << marked.captured(1);
     }
-    QCOMPARE(commands, expectedCommands);
+    QCOMPARE(probes, expectedProbes);
+    QCOMPARE(QSet<QString>(markers.begin(), markers.end()).size(), markers.size()); // a new marker each time
 
     QVERIFY(text.endsWith('\n'));
     QVERIFY(!text.endsWith("\n\n"));
@@ -142,44 +204,60 @@ void TestBuildConf::sameInputsGiveTheSameBytes()
 {
     for (int round = 0; round < 2; ++round) {
         RecordingVelkor1 first, second;
-        first.answers = second.answers = {QStringLiteral("ok"), QStringLiteral("ok")};
+        answerAs(first, probeCases.first());
+        answerAs(second, probeCases.first());
         QCOMPARE(first.BuildConf(true, round == 0, true, true).toUtf8(),
                  second.BuildConf(true, round == 0, true, true).toUtf8());
     }
 }
 
-void TestBuildConf::bbrProbeRunsModprobeDryRun_data()
+void TestBuildConf::bbrAvailability_data()
 {
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("probeCase");
     QTest::addColumn<bool>("available");
-    QTest::newRow("ok") << QStringLiteral("ok\n") << true;
-    QTest::newRow("OK") << QStringLiteral("OK") << true;
-    QTest::newRow("inside a word") << QStringLiteral("broken") << true;
-    QTest::newRow("module not found") << QStringLiteral("modprobe: FATAL: Module tcp_bbr not found\n") << false;
-    QTest::newRow("modprobe missing") << QStringLiteral("bash: line 1: /sbin/modprobe: No such file or directory\n") << false;
-    QTest::newRow("nothing") << QString() << false;
+    for (int c = 0; c < probeCases.size(); ++c)
+        QTest::newRow(probeCases[c].name) << c << probeCases[c].bbrLine;
 }
 
-void TestBuildConf::bbrProbeRunsModprobeDryRun()
+void TestBuildConf::bbrAvailability()
 {
-    QFETCH(QString, answer);
+    QFETCH(int, probeCase);
     QFETCH(bool, available);
     RecordingVelkor1 engine;
-    engine.answers = {answer};
+    answerAs(engine, probeCases[probeCase]);
     QCOMPARE(engine.IsBBRAvailableX(), available);
-    QCOMPARE(engine.calls.size(), 1);
-    QCOMPARE(engine.calls[0].runner, QStringLiteral("RunCmdX"));
-    QCOMPARE(engine.calls[0].command, bbrProbe);
+    // The module probe runs only where the kernel does not list BBR itself.
+    QCOMPARE(engine.calls.size(), probeCases[probeCase].probesRun.contains(bbrProbe) ? 1 : 0);
 }
 
-void TestBuildConf::bbrProbeAgreesWithThisKernel()
+void TestBuildConf::agreesWithThisKernelWhateverTheProfilePrints_data()
 {
-    // The real probe against the real modprobe of this machine.
-    QProcess modprobe;
-    modprobe.start(QStringLiteral("/sbin/modprobe"), {QStringLiteral("-n"), QStringLiteral("tcp_bbr")});
-    const bool loadable = modprobe.waitForFinished() && modprobe.exitStatus() == QProcess::NormalExit
-        && modprobe.exitCode() == 0;
-    QCOMPARE(Velkor1().IsBBRAvailableX(), loadable);
+    QTest::addColumn<QByteArray>("profile");
+    for (const LoginProfile &profile : loginProfiles)
+        QTest::newRow(profile.name) << profile.script;
+}
+
+void TestBuildConf::agreesWithThisKernelWhateverTheProfilePrints()
+{
+    QFETCH(QByteArray, profile);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QFile profileFile(home.filePath(QStringLiteral(".profile")));
+    QVERIFY(profileFile.open(QIODevice::WriteOnly));
+    QCOMPARE(profileFile.write(profile), profile.size());
+    profileFile.close();
+    const ScopedEnvironmentVariable homeVariable("HOME", QFile::encodeName(home.path()));
+
+    // The real engine against this machine's kernel and modprobe.
+    const bool bbr = kernelOffers(QStringLiteral("bbr")) || modprobeFinds(QStringLiteral("tcp_bbr"));
+    const bool fq = bbr && modprobeFinds(QStringLiteral("sch_fq"));
+    QCOMPARE(Velkor1().IsBBRAvailableX(), bbr);
+    QList<int> lines = {1, 2, 3, 4, 5, 6, 7};
+    if (bbr)
+        lines << 13;
+    if (fq)
+        lines << 14;
+    QCOMPARE(Velkor1().BuildConf(false, false, false, true).toUtf8(), fileOf(lines));
 }
 
 QTEST_GUILESS_MAIN(TestBuildConf)

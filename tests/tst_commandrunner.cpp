@@ -3,6 +3,9 @@
 #include "Velkor1.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +31,8 @@ private slots:
     void loginProfileOutputComesFirst();
     void emptyCommandReturnsOnlyTheProfileOutput();
     void standardInputIsEmpty();
+    // Last: after a quit request no event loop runs again in this process.
+    void quitWhileACommandRunsLeavesItToFinish();
 
 private:
     void writeProfile(const QByteArray &text);
@@ -155,6 +160,24 @@ void TestCommandRunner::standardInputIsEmpty()
 {
     writeProfile(QByteArray());
     QCOMPARE(Velkor1().RunRaw(QStringLiteral("wc -c")), m_etcProfileOutput + QStringLiteral("0\n"));
+}
+
+void TestCommandRunner::quitWhileACommandRunsLeavesItToFinish()
+{
+    writeProfile(QByteArray());
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QProcess")));
+    QTemporaryDir dir;
+    const QString finished = dir.filePath(QStringLiteral("finished"));
+    // The command runs from the application's event loop, as a button's does,
+    // and a logout or the session manager asks the application to quit meanwhile.
+    QString output;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+        output = Velkor1().RunRaw(QStringLiteral("sleep 1; echo done; touch %1").arg(finished));
+    });
+    QTimer::singleShot(200, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(output, m_etcProfileOutput + QStringLiteral("done\n"));
+    QVERIFY2(QFileInfo::exists(finished), "the command ran to its end before the runner returned");
 }
 
 QTEST_GUILESS_MAIN(TestCommandRunner)

@@ -6,12 +6,29 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTextEdit>
 #include <QtTest>
+
+namespace {
+
+int countPixels(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    }
+    return count;
+}
+
+} // namespace
 
 // The main window as it stands right after start-up, and the "Leer estado" button.
 class TestWindow : public QObject
@@ -35,7 +52,10 @@ private slots:
     void oneSharedWindow();
     void statusButtonShowsTheLiveReport();
     void statusButtonReplacesTheWholeOutput();
+    void inputWhileACommandRunsIsDropped_data();
     void inputWhileACommandRunsIsDropped();
+    void textAreasShowSelectionAndFocusRingOnlyWithFocus_data();
+    void textAreasShowSelectionAndFocusRingOnlyWithFocus();
     void aCommandThatCannotRunIsReported();
 
 private:
@@ -312,8 +332,21 @@ void TestWindow::statusButtonReplacesTheWholeOutput()
     QVERIFY(m_window->cbECN()->isChecked());
 }
 
+void TestWindow::inputWhileACommandRunsIsDropped_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("a second press") << "press";
+    QTest::newRow("a key on a check box") << "key";
+    QTest::newRow("Ctrl+A in the output area") << "shortcut";
+    QTest::newRow("the pointer entering a check box") << "hover";
+    QTest::newRow("a click on the menu bar") << "menu click";
+    QTest::newRow("Alt+F") << "menu key";
+    QTest::newRow("a close request") << "close";
+}
+
 void TestWindow::inputWhileACommandRunsIsDropped()
 {
+    QFETCH(QString, input);
     // An engine whose status reading really runs a command that takes a while.
     int runs = 0;
     class SlowEngine : public Velkor1
@@ -323,25 +356,57 @@ void TestWindow::inputWhileACommandRunsIsDropped()
         QString GetStatus() override
         {
             ++m_runs;
-            return RunRaw(QStringLiteral("sleep 1.5; echo done"));
+            return RunRaw(QStringLiteral("sleep 1; echo done"));
         }
     private:
         int &m_runs;
     };
     m_window->setEngineFactory([&runs] { return std::make_unique<SlowEngine>(runs); });
+    m_window->activateWindow();
+    QTRY_VERIFY(m_window->isActiveWindow());
+    QTextEdit *output = m_window->txtOutput();
+    output->setPlainText(QStringLiteral("an earlier report"));
+    output->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), output);
+    QTest::mouseMove(m_window->lblRuta());
+    const QString help = m_window->txtDescripcion()->toPlainText();
 
     bool sawBusyCursor = false;
     bool repainted = false;
+    QStringList changed; // what the input did while the command ran
     QTimer::singleShot(200, m_window, [&] {
         sawBusyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         repainted = !m_window->grab().isNull();
-        QTest::mouseClick(m_window->btnEstado(), Qt::LeftButton);     // a second press
-        QTest::keyClick(m_window->cbECN(), Qt::Key_Space);            // a key
-        m_window->close();                                            // a close request
+        if (input == QStringLiteral("press"))
+            QTest::mouseClick(m_window->btnEstado(), Qt::LeftButton);
+        else if (input == QStringLiteral("key"))
+            QTest::keyClick(m_window->cbECN(), Qt::Key_Space);
+        else if (input == QStringLiteral("shortcut"))
+            // Given to the window, the key takes the way a user's key takes: to
+            // the shortcuts first, then to the focused control.
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        else if (input == QStringLiteral("hover"))
+            QTest::mouseMove(m_window->cbECN());
+        else if (input == QStringLiteral("menu click"))
+            QTest::mouseClick(m_window->menuBar(), Qt::LeftButton, {},
+                              m_window->menuBar()->actionGeometry(m_window->FileMenu()->menuAction()).center());
+        else if (input == QStringLiteral("menu key"))
+            QTest::keyClick(output, Qt::Key_F, Qt::AltModifier);
+        else if (input == QStringLiteral("close"))
+            m_window->close();
+        QCoreApplication::processEvents();
+        if (output->textCursor().hasSelection())
+            changed << QStringLiteral("selection");
+        if (m_window->txtDescripcion()->toPlainText() != help)
+            changed << QStringLiteral("help text");
+        if (QApplication::activePopupWidget())
+            changed << QStringLiteral("a menu opened");
     });
-    QTest::mouseClick(m_window->btnEstado(), Qt::LeftButton);
+    // Started without moving the focus out of the output area, as a menu item does.
+    m_window->btnEstado()->click();
     QCoreApplication::processEvents();
 
+    QCOMPARE(changed, QStringList());
     QCOMPARE(runs, 1);
     QVERIFY(sawBusyCursor);
     QVERIFY(repainted);
@@ -349,7 +414,53 @@ void TestWindow::inputWhileACommandRunsIsDropped()
     QVERIFY(m_window->isVisible());
     QVERIFY(!m_window->cbECN()->isChecked());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(m_window->txtDescripcion()->toPlainText(), help);
     QVERIFY(m_window->txtOutput()->toPlainText().endsWith(QStringLiteral("done\n")));
+    // Once the command has ended, the window takes input again.
+    QTest::keyClick(output, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(output->textCursor().hasSelection());
+}
+
+void TestWindow::textAreasShowSelectionAndFocusRingOnlyWithFocus_data()
+{
+    QTest::addColumn<QString>("styleName");
+    QTest::newRow("Fusion") << "Fusion";
+    QTest::newRow("Windows") << "Windows";
+}
+
+void TestWindow::textAreasShowSelectionAndFocusRingOnlyWithFocus()
+{
+    QFETCH(QString, styleName);
+    const std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
+    QVERIFY(style);
+    m_window->activateWindow();
+    QTRY_VERIFY(m_window->isActiveWindow());
+    const QList<QTextEdit *> areas = {m_window->txtOutput(), m_window->txtDescripcion()};
+    for (QTextEdit *area : areas) {
+        area->setStyle(style.get());
+        area->setPlainText(QStringLiteral("Kernel: 6.1.0\nsomaxconn: 4096\n"));
+        area->selectAll();
+    }
+    for (int i = 0; i < areas.size(); ++i) {
+        QTextEdit *area = areas[i];
+        QTextEdit *other = areas[1 - i];
+        const QColor highlight = area->palette().color(QPalette::Active, QPalette::Highlight);
+        area->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), area);
+        const QImage focused = area->grab().toImage();
+        QVERIFY2(countPixels(focused, highlight) > 0, "the selection shows while the area has the focus");
+        // The ring runs along the area's edge, where the text is not.
+        QCOMPARE(focused.pixelColor(focused.width() / 2, 0), highlight);
+        QCOMPARE(focused.pixelColor(0, focused.height() / 2), highlight);
+
+        other->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), other);
+        const QImage unfocused = area->grab().toImage();
+        QCOMPARE(countPixels(unfocused, highlight), 0);
+        QVERIFY(area->textCursor().hasSelection()); // kept, only not shown
+    }
+    for (QTextEdit *area : areas)
+        area->setStyle(nullptr);
 }
 
 void TestWindow::aCommandThatCannotRunIsReported()

@@ -1,4 +1,5 @@
 #include "CompareReport.h"
+#include "ConfirmationAnswerer.h"
 #include "KernelFixture.h"
 #include "MenuClicks.h"
 #include "RecordingVelkor1.h"
@@ -9,12 +10,10 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QTimer>
 #include <QtTest>
 
 #include <optional>
@@ -24,41 +23,6 @@
 namespace {
 
 const QByteArray record = "net.core.somaxconn=4096\nnet.ipv4.tcp_ecn=2\n";
-
-// Answers the confirmation box when it opens, with the button captioned `answer`.
-class ConfirmationAnswerer : public QObject
-{
-public:
-    explicit ConfirmationAnswerer(const QString &answer)
-        : m_answer(answer)
-    {
-        connect(&m_poll, &QTimer::timeout, this, &ConfirmationAnswerer::answerOpenBox);
-        m_poll.start(20);
-    }
-
-    QString title;
-    QString text;
-    QStringList buttons;
-
-private:
-    void answerOpenBox()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        m_poll.stop();
-        title = box->windowTitle();
-        text = box->text();
-        for (QAbstractButton *button : box->buttons()) {
-            buttons << button->text();
-            if (button->text() == m_answer)
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
-    }
-
-    QString m_answer;
-    QTimer m_poll;
-};
 
 // Stands in for the install: puts the text where the window looks for the drop-in file.
 class InstallingEngine : public RecordingVelkor1

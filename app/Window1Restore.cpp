@@ -34,6 +34,8 @@ bool Window1::_FileRestaurar_Action()
     }
     QMessageBox question(QMessageBox::Question, RestoreTexts::confirmTitle, plan.confirmation(),
                          QMessageBox::Yes | QMessageBox::No, this);
+    // The record's ignored lines are shown as they are: never read as markup.
+    question.setTextFormat(Qt::PlainText);
     question.button(QMessageBox::Yes)->setText(RestoreTexts::confirmYes);
     question.button(QMessageBox::No)->setText(RestoreTexts::confirmNo);
     question.setDefaultButton(QMessageBox::No);

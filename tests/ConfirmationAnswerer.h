@@ -19,6 +19,7 @@ public:
 
     QString title;
     QString text;
+    Qt::TextFormat textFormat = Qt::AutoText;
     QStringList buttons;
 
 private:
@@ -30,6 +31,7 @@ private:
         m_poll.stop();
         title = box->windowTitle();
         text = box->text();
+        textFormat = box->textFormat();
         for (QAbstractButton *button : box->buttons()) {
             buttons << button->text();
             if (button->text() == m_answer)

@@ -22,7 +22,8 @@
 // and the check after "Aplicar (root)", driven in the window as a user does.
 namespace {
 
-const QByteArray record = "net.core.somaxconn=4096\nnet.ipv4.tcp_ecn=2\n";
+// The last line is reported as ignored, and must show as written, not as markup.
+const QByteArray record = "net.core.somaxconn=4096\nnet.ipv4.tcp_ecn=2\n<b>net.core.somaxconn</b>=1\n";
 
 // Stands in for the install: puts the text where the window looks for the drop-in file.
 class InstallingEngine : public RecordingVelkor1
@@ -170,6 +171,8 @@ void TestRestoreWindow::restoreAsksFirst()
     QVERIFY2(answerer.text.startsWith(QStringLiteral("Se borrará ") + m_kernel->dropInPath()), qPrintable(answerer.text));
     QVERIFY2(answerer.text.contains(QStringLiteral("  net.core.somaxconn = 4096\n  net.ipv4.tcp_ecn = 2\n")),
              qPrintable(answerer.text));
+    QCOMPARE(answerer.textFormat, Qt::PlainText);
+    QVERIFY2(answerer.text.contains(QStringLiteral("<b>net.core.somaxconn</b>=1")), qPrintable(answerer.text));
     QTRY_VERIFY(m_window->txtOutput()->toPlainText().startsWith(shown));
     QCOMPARE(calls.size(), rootCommands);
     if (rootCommands > 0) {

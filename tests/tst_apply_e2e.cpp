@@ -1,5 +1,6 @@
 #include "LoginProfiles.h"
 #include "NamespaceUsers.h"
+#include "PrivilegesMessage.h"
 #include "ScopedEnvironmentVariable.h"
 #include "Velkor1.h"
 #include "Window1.h"
@@ -136,18 +137,6 @@ QByteArray expectedFile(bool ecn, bool backlog, bool timeouts, bool bbr)
             text += "net.core.default_qdisc=fq\n";
     }
     return text;
-}
-
-QString privilegesMessage(const QString &user, const QString &tempFile)
-{
-    return QStringLiteral("No se pudieron obtener privilegios de administrador.\n"
-                          "\u2022 En el diálogo de autenticación escribe la contraseña de tu usuario (")
-        + user
-        + QStringLiteral("), no la de root.\n"
-                         "\u2022 Comprueba que tu usuario pertenece a 'sudo' (ya lo está).\n"
-                         "Si prefieres, ejecuta manualmente:\n"
-                         "  sudo install -m 0644 ")
-        + tempFile + QStringLiteral(" /etc/sysctl.d/99-velkor.conf && sudo /usr/sbin/sysctl --system");
 }
 
 // A home and a temporary folder of a user's own, and a copy of the apply

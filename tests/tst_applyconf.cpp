@@ -1,3 +1,4 @@
+#include "PrivilegesMessage.h"
 #include "RecordingVelkor1.h"
 #include "ScopedEnvironmentVariable.h"
 
@@ -37,18 +38,6 @@ struct Profile
     QString before;
     QString after;
 };
-
-QString privilegesMessage(const QString &user, const QString &shellPath)
-{
-    return QStringLiteral("No se pudieron obtener privilegios de administrador.\n"
-                          "\u2022 En el diálogo de autenticación escribe la contraseña de tu usuario (")
-        + user
-        + QStringLiteral("), no la de root.\n"
-                         "\u2022 Comprueba que tu usuario pertenece a 'sudo' (ya lo está).\n"
-                         "Si prefieres, ejecuta manualmente:\n"
-                         "  sudo install -m 0644 ")
-        + shellPath + QStringLiteral(" /etc/sysctl.d/99-velkor.conf && sudo /usr/sbin/sysctl --system");
-}
 
 // A probe file as mktemp makes it: fresh, empty, this user's own.
 QString makeProbeFile()

@@ -41,10 +41,5 @@ inline const QString bbrName = QStringLiteral("bbr");
 inline const QString bbrProbe = QStringLiteral("/sbin/modprobe -n tcp_bbr && echo ok || true");
 inline const QString fqProbe = QStringLiteral("/sbin/modprobe -n sch_fq && echo ok || true");
 inline const QString probeSuccess = QStringLiteral("ok");
-// A probe runs between two prints of a marker picked afresh for each run (%1),
-// and only what it printed between them counts: the login profile prints
-// before the script (or an exit trap after it) and cannot know the marker.
-inline const QString markedProbe = QStringLiteral("echo %1; %2; echo %1");
-inline const QString markerPrefix = QStringLiteral("velkor-");
 
 } // namespace ConfText

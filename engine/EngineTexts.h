@@ -12,6 +12,13 @@ inline const QString bashLoginOption = QStringLiteral("-lc");
 // RunCmdX merges the error output of the script's last command into its output.
 inline const QString mergeErrorOutput = QStringLiteral(" 2>&1");
 
+// A command whose answer decides something runs between two prints of a marker
+// picked afresh for each run (%1), and only what it printed between them
+// counts: the login profile prints before the script (or an exit trap after
+// it) and cannot know the marker.
+inline const QString markedCommand = QStringLiteral("echo %1; %2; echo %1");
+inline const QString markerPrefix = QStringLiteral("velkor-");
+
 inline const QString bashNotStarted = QStringLiteral("No se pudo iniciar /bin/bash: %1");
 inline const QString bashCrashed = QStringLiteral("/bin/bash terminó de forma anómala. Salida capturada:\n%1");
 

@@ -34,7 +34,7 @@ QString withLfLineEnds(QString text)
     return text;
 }
 
-// What a command printed last: login profiles may print before it.
+// What a command printed last.
 QString lastLine(const QString &output)
 {
     const QString trimmed = output.trimmed();
@@ -45,12 +45,16 @@ QString freshMarker()
 {
     quint64 random[2];
     QRandomGenerator::system()->fillRange(random);
-    return ConfText::markerPrefix + QString::number(random[0], 16) + QString::number(random[1], 16);
+    return EngineTexts::markerPrefix + QString::number(random[0], 16) + QString::number(random[1], 16);
 }
 
-// What the script printed between the two prints of `marker`.
-QString betweenMarkers(const QString &output, const QString &marker)
+// Runs `command` through `run` between two prints of a fresh marker, and
+// returns what the command itself printed between them.
+template<typename Run>
+QString commandsOwnOutput(const QString &command, Run run)
 {
+    const QString marker = freshMarker();
+    const QString output = run(EngineTexts::markedCommand.arg(marker, command));
     const qsizetype start = output.indexOf(marker);
     if (start < 0)
         return QString();
@@ -62,9 +66,8 @@ QString betweenMarkers(const QString &output, const QString &marker)
 // Runs a module probe and tells whether the probe itself printed "ok".
 bool probeSucceeded(Velkor1 &engine, const QString &probe)
 {
-    const QString marker = freshMarker();
-    const QString output = engine.RunCmdX(ConfText::markedProbe.arg(marker, probe));
-    return betweenMarkers(output, marker).contains(ConfText::probeSuccess, Qt::CaseInsensitive);
+    const QString answer = commandsOwnOutput(probe, [&engine](const QString &c) { return engine.RunCmdX(c); });
+    return answer.contains(ConfText::probeSuccess, Qt::CaseInsensitive);
 }
 
 // The user's temporary folder as TMPDIR names it, even when it does not exist
@@ -169,7 +172,8 @@ QString Velkor1::ApplyConf(const QString &conf)
     QString probeError;
     QString probePath;
     if (!safeFolder(ApplyTexts::probeFolder, &probeError).isEmpty()) {
-        probePath = acceptedProbePath(RunRaw(ApplyTexts::makeProbeFile));
+        probePath = acceptedProbePath(
+            commandsOwnOutput(ApplyTexts::makeProbeFile, [this](const QString &c) { return RunRaw(c); }));
         if (probePath.isEmpty())
             probePath = createUniqueFile(ApplyTexts::probeTemplate, &probeError);
     }

@@ -1,20 +1,23 @@
-// Applies the drop-in text read from standard input the way "Aplicar (root)"
-// does, and prints what the window would show. The end-to-end test runs it as
-// an ordinary user.
+// Usage: apply_as_user ECN BACKLOG TIMEOUTS BBR   (each 0 or 1)
+// Builds the drop-in text for those boxes and applies it the way "Aplicar
+// (root)" does, and prints on standard output what the window would show. The
+// end-to-end test runs it as an ordinary user.
 #include "Velkor1.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
+    const QStringList boxes = app.arguments().mid(1);
+    if (boxes.size() != 4)
         return 2;
-    const QByteArray result = Velkor1().ApplyConf(QString::fromUtf8(input.readAll())).toUtf8();
+    const auto ticked = [&boxes](int i) { return boxes[i] == QStringLiteral("1"); };
+    Velkor1 engine;
+    const QString conf = engine.BuildConf(ticked(0), ticked(1), ticked(2), ticked(3));
+    const QByteArray result = engine.ApplyConf(conf).toUtf8();
     std::fwrite(result.constData(), 1, size_t(result.size()), stdout);
     return 0;
 }

@@ -1,3 +1,6 @@
+#include "LoginProfiles.h"
+#include "NamespaceUsers.h"
+#include "PrivilegesMessage.h"
 #include "ScopedEnvironmentVariable.h"
 #include "Velkor1.h"
 #include "Window1.h"
@@ -14,15 +17,19 @@
 
 #include <optional>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 // "Aplicar (root)" for real: real pkexec, a running polkit, the real install
-// and reload, inside the private namespace that tests/private-namespace.sh
-// makes. Only that namespace changes.
+// and reload, as root and as ordinary users, inside the private namespace that
+// tests/private-namespace.sh makes. Only that namespace changes.
 namespace {
 
 const QString destination = QStringLiteral("/etc/sysctl.d/99-velkor.conf");
+const QStringList sysctlFolders = {QStringLiteral("/etc/sysctl.d"), QStringLiteral("/run/sysctl.d"),
+                                   QStringLiteral("/usr/local/lib/sysctl.d"), QStringLiteral("/usr/lib/sysctl.d"),
+                                   QStringLiteral("/lib/sysctl.d")};
 
 // Values a fresh network namespace does not have, so that each test sees the reload work.
 const QList<QPair<QString, QString>> startingValues = {
@@ -33,13 +40,11 @@ const QList<QPair<QString, QString>> startingValues = {
     {QStringLiteral("net.ipv4.tcp_fastopen"), QStringLiteral("1")},
 };
 
-QString run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray())
+QString run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
     process.waitForFinished(-1);
     return QString::fromUtf8(process.readAll());
 }
@@ -55,19 +60,93 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
+}
+
 QStringList probeFiles()
 {
     return QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("velkor-probe*")}, QDir::Files | QDir::System);
 }
 
-bool isPrivateNamespace()
+// The mount on top at `path`: its file system type and source, as
+// /proc/self/mountinfo lists them ("tmpfs velkor-masked").
+QString topMount(const QString &path)
 {
-    const QString ownNet = QFileInfo(QStringLiteral("/proc/self/ns/net")).symLinkTarget();
-    const QString initNet = QFileInfo(QStringLiteral("/proc/1/ns/net")).symLinkTarget();
-    const QString mounts = QString::fromUtf8(readFile(QStringLiteral("/proc/self/mountinfo")));
-    return qEnvironmentVariableIsSet("VELKOR_PRIVATE_NAMESPACE") && !ownNet.isEmpty() && ownNet != initNet
-        && mounts.contains(QStringLiteral(" /etc/sysctl.d ")) && mounts.contains(QStringLiteral(" /etc/sysctl.conf "));
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    QString found;
+    for (const QString &line : QString::fromUtf8(readFile(QStringLiteral("/proc/self/mountinfo"))).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char(' '));
+        const qsizetype separator = fields.indexOf(QStringLiteral("-"));
+        if (fields.size() > 4 && fields[4] == canonical && separator > 0 && separator + 2 < fields.size())
+            found = fields[separator + 1] + QLatin1Char(' ') + fields[separator + 2];
+    }
+    return found;
 }
+
+// Where installing and reloading could reach the real machine, stop first.
+QString whyNotPrivate()
+{
+    if (!qEnvironmentVariableIsSet("VELKOR_PRIVATE_NAMESPACE"))
+        return QStringLiteral("run this test through tests/private-namespace.sh: it installs and reloads settings");
+    const QString ownNet = QFileInfo(QStringLiteral("/proc/self/ns/net")).symLinkTarget();
+    if (ownNet.isEmpty() || ownNet == QFileInfo(QStringLiteral("/proc/1/ns/net")).symLinkTarget())
+        return QStringLiteral("the network namespace is the machine's own");
+    const QString masked = QStringLiteral("tmpfs ") + qEnvironmentVariable("VELKOR_MASK_SOURCE");
+    for (const QString &folder : sysctlFolders) {
+        if (QFileInfo(folder).isDir() && topMount(folder) != masked)
+            return folder + QStringLiteral(" is not masked by the suite's tmpfs (") + topMount(folder) + QLatin1Char(')');
+    }
+    if (QFileInfo::exists(QStringLiteral("/etc/sysctl.conf")) && topMount(QStringLiteral("/etc/sysctl.conf")).isEmpty())
+        return QStringLiteral("/etc/sysctl.conf is not masked");
+    if (topMount(QStringLiteral("/tmp")) != QStringLiteral("tmpfs velkor-tmp"))
+        return QStringLiteral("/tmp is not the namespace's own");
+    return QString();
+}
+
+// The file text for the boxes, with BBR and fq as this machine's kernel has
+// them, found without any shell.
+QByteArray expectedFile(bool ecn, bool backlog, bool timeouts, bool bbr)
+{
+    QByteArray text = "# 99-velkor.conf (generado por Zandor)\n"
+                      "net.ipv4.tcp_window_scaling=1\n"
+                      "net.core.rmem_max=16777216\n"
+                      "net.core.wmem_max=16777216\n"
+                      "net.ipv4.tcp_rmem=4096 87380 16777216\n"
+                      "net.ipv4.tcp_wmem=4096 65536 16777216\n"
+                      "net.ipv4.tcp_fastopen=3\n";
+    if (ecn)
+        text += "net.ipv4.tcp_ecn=1\n";
+    if (backlog)
+        text += "net.core.netdev_max_backlog=5000\nnet.core.somaxconn=1024\n";
+    if (timeouts)
+        text += "net.ipv4.tcp_fin_timeout=15\nnet.ipv4.tcp_keepalive_time=300\n";
+    const auto modprobeFinds = [](const QString &module) {
+        QProcess modprobe;
+        modprobe.start(QStringLiteral("/sbin/modprobe"), {QStringLiteral("-n"), module});
+        return modprobe.waitForFinished() && modprobe.exitStatus() == QProcess::NormalExit && modprobe.exitCode() == 0;
+    };
+    const bool offered = QString::fromUtf8(readFile(QStringLiteral("/proc/sys/net/ipv4/tcp_available_congestion_control")))
+                             .simplified().split(QLatin1Char(' ')).contains(QStringLiteral("bbr"));
+    if (bbr && (offered || modprobeFinds(QStringLiteral("tcp_bbr")))) {
+        text += "net.ipv4.tcp_congestion_control=bbr\n";
+        if (modprobeFinds(QStringLiteral("sch_fq")))
+            text += "net.core.default_qdisc=fq\n";
+    }
+    return text;
+}
+
+// A home and a temporary folder of a user's own, and a copy of the apply
+// program that the user can run.
+struct UserArea
+{
+    QString home;
+    QString tmp;
+    QString program;
+};
 
 } // namespace
 
@@ -82,27 +161,37 @@ private slots:
 
     void installsAndReloadsAsRoot();
     void hostileTempFolderInstallsTheRightFileAndRunsNothingElse();
-    void userWithoutRootRightsGetsTheManualCommand();
+    void userAppliesWhateverTheProfilePrints_data();
+    void userAppliesWhateverTheProfilePrints();
+    void refusedInstallKeepsTheWayByHand_data();
+    void refusedInstallKeepsTheWayByHand();
+    void tempFolderOfAnotherUserRunsNothingAsRoot();
     void windowAppliesWhatTheBoxesSay();
 
 private:
+    UserArea makeUserArea(const QString &user, const QByteArray &profile);
+    QStringList tempFiles(const UserArea &area) const;
+
     QTemporaryDir m_tmp;
     std::optional<ScopedEnvironmentVariable> m_tmpdirVariable;
+    std::optional<ScopedEnvironmentVariable> m_homeVariable;
+    QTemporaryDir m_home;
 };
 
 void TestApplyEndToEnd::initTestCase()
 {
-    // Never run where it would change the real machine.
-    if (!isPrivateNamespace())
-        QFAIL("run this test through tests/private-namespace.sh: it installs and reloads settings");
+    const QString why = whyNotPrivate();
+    if (!why.isEmpty())
+        QFAIL(qPrintable(why));
     QCOMPARE(geteuid(), 0u);
-    QVERIFY(m_tmp.isValid());
+    QVERIFY(m_tmp.isValid() && m_home.isValid());
     QVERIFY(QDir(QStringLiteral("/etc/sysctl.d")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 void TestApplyEndToEnd::init()
 {
     m_tmpdirVariable.emplace("TMPDIR", QFile::encodeName(m_tmp.path()));
+    m_homeVariable.emplace("HOME", QFile::encodeName(m_home.path())); // no login files of the machine's root
     QFile::remove(destination);
     for (const auto &[key, value] : startingValues) {
         run(QStringLiteral("/sbin/sysctl"), {QStringLiteral("-q"), QStringLiteral("-w"), key + QLatin1Char('=') + value});
@@ -113,11 +202,40 @@ void TestApplyEndToEnd::init()
 void TestApplyEndToEnd::cleanup()
 {
     m_tmpdirVariable.reset();
+    m_homeVariable.reset();
+    QCOMPARE(probeFiles(), QStringList()); // the program removes every probe file it made
+}
+
+UserArea TestApplyEndToEnd::makeUserArea(const QString &user, const QByteArray &profile)
+{
+    const struct passwd *account = getpwnam(user.toUtf8().constData());
+    if (!account)
+        return {};
+    // In root's sticky /tmp, like a user's own folders there.
+    const QString base = QStringLiteral("/tmp/") + user + QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch());
+    const UserArea area{base + QStringLiteral("/home"), base + QStringLiteral("/tmp"), base + QStringLiteral("/apply_as_user")};
+    if (!QDir().mkpath(area.home) || !QDir().mkpath(area.tmp)
+        || !QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/apply_as_user"), area.program))
+        return {};
+    if (!profile.isEmpty()) {
+        QFile file(area.home + QStringLiteral("/.profile"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(profile) != profile.size())
+            return {};
+    }
+    for (const QString &path : {base, area.home, area.home + QStringLiteral("/.profile"), area.tmp, area.program}) {
+        if (QFileInfo::exists(path) && ::chown(QFile::encodeName(path).constData(), account->pw_uid, account->pw_gid) != 0)
+            return {};
+    }
+    return area;
+}
+
+QStringList TestApplyEndToEnd::tempFiles(const UserArea &area) const
+{
+    return QDir(area.tmp).entryList({QStringLiteral("velkor_*")}, QDir::Files);
 }
 
 void TestApplyEndToEnd::installsAndReloadsAsRoot()
 {
-    const QStringList probesBefore = probeFiles();
     const QString conf = Velkor1().BuildConf(true, true, true, false);
     const QString result = Velkor1().ApplyConf(conf);
 
@@ -137,9 +255,9 @@ void TestApplyEndToEnd::installsAndReloadsAsRoot()
     QVERIFY2(result.contains(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf")), qPrintable(result));
     QVERIFY2(result.contains(QStringLiteral("net.ipv4.tcp_ecn = 1")), qPrintable(result));
     QVERIFY2(!result.contains(QStringLiteral("permission denied on key")), qPrintable(result));
+    QVERIFY2(!result.contains(QStringLiteral("No se pudieron")), qPrintable(result));
     QVERIFY2(QDir(m_tmp.path()).entryList({QStringLiteral("velkor_*")}, QDir::Files).isEmpty(),
              "the temporary file is deleted after the install");
-    QCOMPARE(probeFiles(), probesBefore);
 }
 
 void TestApplyEndToEnd::hostileTempFolderInstallsTheRightFileAndRunsNothingElse()
@@ -160,42 +278,115 @@ void TestApplyEndToEnd::hostileTempFolderInstallsTheRightFileAndRunsNothingElse(
     QVERIFY(QDir(hostile).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
-void TestApplyEndToEnd::userWithoutRootRightsGetsTheManualCommand()
+void TestApplyEndToEnd::userAppliesWhateverTheProfilePrints_data()
 {
-    // The user "nobody" cannot authenticate: pkexec has no agent to ask with.
-    QTemporaryDir area(QStringLiteral("/tmp/velkor-e2e-XXXXXX")); // outside the test's private TMPDIR
-    QVERIFY(area.isValid());
-    const QString program = area.filePath(QStringLiteral("apply_as_user"));
-    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/apply_as_user"), program));
-    const QString tmp = area.filePath(QStringLiteral("tmp"));
-    const QString home = area.filePath(QStringLiteral("home"));
-    QVERIFY(QDir().mkpath(tmp) && QDir().mkpath(home));
-    QVERIFY(QFile::setPermissions(area.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                   | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    QCOMPARE(run(QStringLiteral("chown"), {QStringLiteral("nobody"), tmp, home}), QString());
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QByteArray>("profile");
+    for (const QString &user : {NamespaceUsers::allowed, NamespaceUsers::refused}) {
+        for (const LoginProfile &profile : loginProfiles) {
+            QTest::newRow(qPrintable(user + QStringLiteral(", ") + QLatin1String(profile.name)))
+                << user << profile.script;
+        }
+    }
+}
 
-    const QString conf = Velkor1().BuildConf(false, true, false, false);
-    const QString result = run(QStringLiteral("runuser"),
-                               {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("env"),
-                                QStringLiteral("-i"), QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("USER=nobody"),
-                                QStringLiteral("HOME=") + home, QStringLiteral("TMPDIR=") + tmp, program},
-                               conf.toUtf8());
+void TestApplyEndToEnd::userAppliesWhateverTheProfilePrints()
+{
+    QFETCH(QString, user);
+    QFETCH(QByteArray, profile);
+    const UserArea area = makeUserArea(user, profile);
+    QVERIFY(!area.program.isEmpty());
+    const QByteArray expected = expectedFile(false, true, false, true);
 
-    const QStringList tempFiles = QDir(tmp).entryList({QStringLiteral("velkor_*")}, QDir::Files);
-    QCOMPARE(tempFiles.size(), 1);
-    const QString tempFile = QDir(tmp).filePath(tempFiles.first());
-    const QString expected = QStringLiteral(
-        "No se pudieron obtener privilegios de administrador.\n"
-        "\u2022 En el diálogo de autenticación escribe la contraseña de tu usuario (nobody), no la de root.\n"
-        "\u2022 Comprueba que tu usuario pertenece a 'sudo' (ya lo está).\n"
-        "Si prefieres, ejecuta manualmente:\n"
-        "  sudo install -m 0644 ") + tempFile + QStringLiteral(" /etc/sysctl.d/99-velkor.conf && sudo /usr/sbin/sysctl --system");
-    QCOMPARE(result, expected);
-    // The file the manual command names is there, the user's own, with the text.
-    QCOMPARE(readFile(tempFile), conf.toUtf8());
-    QCOMPARE(QFileInfo(tempFile).owner(), QStringLiteral("nobody"));
+    const NamespaceUsers::Run run = NamespaceUsers::runAs(
+        user, {QStringLiteral("HOME=") + area.home, QStringLiteral("TMPDIR=") + area.tmp}, area.program,
+        {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1")});
+    QCOMPARE(run.exitCode, 0);
+    const QString result = QString::fromUtf8(run.output);
+
+    if (user == NamespaceUsers::allowed) {
+        // Root wrote its answer into the user's probe file, then installed and reloaded.
+        QCOMPARE(readFile(destination), expected);
+        QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
+        QVERIFY2(result.contains(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf")), qPrintable(result));
+        QVERIFY2(!result.contains(QStringLiteral("No se pudieron")), qPrintable(result));
+        QCOMPARE(tempFiles(area), QStringList());
+    } else {
+        QCOMPARE(tempFiles(area).size(), 1);
+        const QString tempFile = area.tmp + QLatin1Char('/') + tempFiles(area).first();
+        QCOMPARE(result, privilegesMessage(user, tempFile));
+        QCOMPARE(readFile(tempFile), expected); // left for the manual command
+        QCOMPARE(QFileInfo(tempFile).owner(), user);
+        QVERIFY(!QFileInfo::exists(destination));
+        QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("4096"));
+    }
+}
+
+void TestApplyEndToEnd::refusedInstallKeepsTheWayByHand_data()
+{
+    QTest::addColumn<bool>("installedBefore");
+    QTest::newRow("nothing installed before") << false;
+    // The same text from an earlier apply: its content alone does not show an install.
+    QTest::newRow("the same text installed before") << true;
+}
+
+void TestApplyEndToEnd::refusedInstallKeepsTheWayByHand()
+{
+    QFETCH(bool, installedBefore);
+    const QByteArray expected = expectedFile(true, false, false, false);
+    if (installedBefore)
+        writeFile(destination, expected);
+    const UserArea area = makeUserArea(NamespaceUsers::once, QByteArray());
+    QVERIFY(!area.program.isEmpty());
+
+    // The rights probe passes; the second password dialog is refused.
+    const NamespaceUsers::Run run = NamespaceUsers::runAs(
+        NamespaceUsers::once, {QStringLiteral("HOME=") + area.home, QStringLiteral("TMPDIR=") + area.tmp},
+        area.program, {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+    QCOMPARE(run.exitCode, 0);
+    const QString result = QString::fromUtf8(run.output);
+    QCOMPARE(tempFiles(area).size(), 1);
+    const QString tempFile = area.tmp + QLatin1Char('/') + tempFiles(area).first();
+    const QString message = privilegesMessage(NamespaceUsers::once, tempFile);
+    // What pkexec said first, on lines of its own, then the way by hand.
+    QVERIFY2(result.endsWith(message), qPrintable(result));
+    const QString pkexecSaid = result.chopped(message.size());
+    QVERIFY2(!pkexecSaid.isEmpty() && pkexecSaid.endsWith(QLatin1Char('\n')), qPrintable(result));
+    QVERIFY2(!result.contains(QStringLiteral("Applying")), qPrintable(result));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("2"));
+
+    // The manual command works as shown (root here has no sudo to ask).
+    QString manual = message.section(QLatin1Char('\n'), 4).trimmed();
+    manual.replace(QStringLiteral("sudo "), QString());
+    QFile::remove(destination);
+    QProcess bash;
+    bash.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), manual});
+    QVERIFY(bash.waitForFinished(-1));
+    QCOMPARE(bash.exitCode(), 0);
+    QCOMPARE(readFile(destination), expected);
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("1"));
+}
+
+void TestApplyEndToEnd::tempFolderOfAnotherUserRunsNothingAsRoot()
+{
+    // A folder someone else made first, open to the user: root would later
+    // read from it whatever its owner puts there.
+    const UserArea owner = makeUserArea(NamespaceUsers::refused, QByteArray());
+    const UserArea area = makeUserArea(NamespaceUsers::allowed, QByteArray());
+    QVERIFY(!owner.program.isEmpty() && !area.program.isEmpty());
+    QVERIFY(QFile::setPermissions(owner.tmp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                 | QFileDevice::ReadOther | QFileDevice::ExeOther));
+
+    const NamespaceUsers::Run run = NamespaceUsers::runAs(
+        NamespaceUsers::allowed, {QStringLiteral("HOME=") + area.home, QStringLiteral("TMPDIR=") + owner.tmp},
+        area.program, {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")});
+    QCOMPARE(run.exitCode, 0);
+    const uid_t ownerId = getpwnam(NamespaceUsers::refused.toUtf8().constData())->pw_uid;
+    QCOMPARE(QString::fromUtf8(run.output),
+             QStringLiteral("Error creando fichero temporal: la carpeta %1 pertenece a otro usuario (uid %2)")
+                 .arg(QFileInfo(owner.tmp).path()).arg(ownerId));
     QVERIFY(!QFileInfo::exists(destination));
-    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("4096"));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("2"));
 }
 
 void TestApplyEndToEnd::windowAppliesWhatTheBoxesSay()
@@ -207,13 +398,13 @@ void TestApplyEndToEnd::windowAppliesWhatTheBoxesSay()
     window->cbECN()->setChecked(true);
     QTest::mouseClick(window->btnGenerar(), Qt::LeftButton);
     const QString generated = window->txtOutput()->toPlainText();
-    QCOMPARE(generated, Velkor1().BuildConf(true, false, false, false));
+    QCOMPARE(generated.toUtf8(), expectedFile(true, false, false, false));
 
     // Ticked after generating: the install follows the boxes, not the shown text.
     window->cbBacklog()->setChecked(true);
     QTest::mouseClick(window->btnAplicar(), Qt::LeftButton);
 
-    QCOMPARE(readFile(destination), Velkor1().BuildConf(true, true, false, false).toUtf8());
+    QCOMPARE(readFile(destination), expectedFile(true, true, false, false));
     QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
     const QString shown = window->txtOutput()->toPlainText();
     QVERIFY2(shown.contains(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf")), qPrintable(shown));

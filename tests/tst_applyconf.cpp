@@ -1,3 +1,4 @@
+#include "PrivilegesMessage.h"
 #include "RecordingVelkor1.h"
 #include "ScopedEnvironmentVariable.h"
 
@@ -27,18 +28,16 @@ const QString installCommand = QStringLiteral(
 const QRegularExpression probeName(QStringLiteral("\\A/tmp/velkor-probe\\.[A-Za-z0-9]{6}\\z"));
 // The probe file that root's dd writes into, as the probe command names it.
 const QRegularExpression probeTarget(QStringLiteral(" of=(\\S+) conv="));
+// mktemp runs between two prints of a fresh marker.
+const QRegularExpression markedMktemp(
+    QStringLiteral("\\Aecho (velkor-[0-9a-f]+); mktemp /tmp/velkor-probe\\.XXXXXX; echo \\1\\z"));
 
-QString privilegesMessage(const QString &user, const QString &shellPath)
+// What the login shell prints around mktemp's own answer.
+struct Profile
 {
-    return QStringLiteral("No se pudieron obtener privilegios de administrador.\n"
-                          "\u2022 En el diálogo de autenticación escribe la contraseña de tu usuario (")
-        + user
-        + QStringLiteral("), no la de root.\n"
-                         "\u2022 Comprueba que tu usuario pertenece a 'sudo' (ya lo está).\n"
-                         "Si prefieres, ejecuta manualmente:\n"
-                         "  sudo install -m 0644 ")
-        + shellPath + QStringLiteral(" /etc/sysctl.d/99-velkor.conf && sudo /usr/sbin/sysctl --system");
-}
+    QString before;
+    QString after;
+};
 
 // A probe file as mktemp makes it: fresh, empty, this user's own.
 QString makeProbeFile()
@@ -110,7 +109,8 @@ private:
     // when unset: the rights were refused) and the login shell prints
     // `probeOutput`.
     QString apply(RecordingVelkor1 &engine, const QString &conf, const QString &mktempAnswer,
-                  const std::optional<QByteArray> &probeAnswer, const QString &probeOutput = QString());
+                  const std::optional<QByteArray> &probeAnswer, const QString &probeOutput = QString(),
+                  const Profile &profile = {});
     QString tempFileOf(qint64 from, qint64 to) const;
 
     QTemporaryDir m_tmp;
@@ -139,11 +139,15 @@ void TestApplyConf::cleanup()
 }
 
 QString TestApplyConf::apply(RecordingVelkor1 &engine, const QString &conf, const QString &mktempAnswer,
-                             const std::optional<QByteArray> &probeAnswer, const QString &probeOutput)
+                             const std::optional<QByteArray> &probeAnswer, const QString &probeOutput,
+                             const Profile &profile)
 {
     engine.respond = [&](const QString &command) {
-        if (command.startsWith(QStringLiteral("mktemp ")))
-            return mktempAnswer;
+        const QRegularExpressionMatch mktemp = markedMktemp.match(command);
+        if (mktemp.hasMatch()) {
+            const QString marker = mktemp.captured(1) + QLatin1Char('\n');
+            return profile.before + marker + mktempAnswer + marker + profile.after;
+        }
         const QRegularExpressionMatch probe = probeTarget.match(command);
         if (probe.hasMatch()) {
             m_probeFiles << probe.captured(1);
@@ -213,10 +217,11 @@ void TestApplyConf::decidesOnWhatRootWroteIntoTheProbe()
         QCOMPARE(call.runner, QStringLiteral("RunRaw"));
         commands << call.command;
     }
-    QStringList expected = {QStringLiteral("mktemp /tmp/velkor-probe.XXXXXX"), probeCommand.arg(probe)};
+    QVERIFY2(markedMktemp.match(commands.value(0)).hasMatch(), qPrintable(commands.value(0)));
+    QStringList expected = {probeCommand.arg(probe)};
     if (root)
         expected << installCommand.arg(tempFile);
-    QCOMPARE(commands, expected);
+    QCOMPARE(commands.mid(1), expected);
     QVERIFY2(!QFileInfo::exists(probe), "the program removes the probe file once it has read it");
 
     // Nothing is installed here (the recorded install runs nothing), so even
@@ -259,37 +264,44 @@ void TestApplyConf::tempFileHoldsTheTextWithLfLineEnds()
 
 void TestApplyConf::probeFileIsMktempsOnlyWhenItIsFreshAndOwn_data()
 {
-    QTest::addColumn<QString>("mktempAnswer");
+    QTest::addColumn<QString>("mktempAnswer"); // what mktemp itself prints
+    QTest::addColumn<QString>("profileBefore");
+    QTest::addColumn<QString>("profileAfter");
     QTest::addColumn<bool>("used");
     // Each row that uses mktemp's file gets one of its own; the program removes it.
-    QTest::newRow("a fresh file") << makeProbeFile() + QLatin1Char('\n') << true;
-    QTest::newRow("after login profile text") << QStringLiteral("Hola\n") + makeProbeFile() + QStringLiteral("\n") << true;
-    QTest::newRow("nothing") << QString() << false;
-    QTest::newRow("an error") << QStringLiteral("mktemp: failed to create file via template\n") << false;
-    QTest::newRow("the old fixed name") << QStringLiteral("/tmp/velkor-probe-fallback\n") << false;
-    QTest::newRow("right form, no such file") << QStringLiteral("/tmp/velkor-probe.Zz9Zz9\n") << false;
-    QTest::newRow("a file outside the template") << QStringLiteral("/etc/passwd\n") << false;
-    QTest::newRow("climbing out of /tmp") << QStringLiteral("/tmp/velkor-probe.a/../../etc/shadow\n") << false;
+    QTest::newRow("a fresh file") << makeProbeFile() + QLatin1Char('\n') << QString() << QString() << true;
+    QTest::newRow("after login profile text")
+        << makeProbeFile() + QLatin1Char('\n') << QStringLiteral("Hola\n") << QString() << true;
+    QTest::newRow("after a terminal title without a line end")
+        << makeProbeFile() + QLatin1Char('\n') << QStringLiteral("\033]0;ana\007") << QString() << true;
+    QTest::newRow("before text printed on exit")
+        << makeProbeFile() + QLatin1Char('\n') << QString() << QStringLiteral("ok\n") << true;
+    QTest::newRow("nothing") << QString() << QString() << QString() << false;
+    QTest::newRow("nothing, the profile printing a path")
+        << QString() << QStringLiteral("/tmp/velkor-probe.Zz9Zz9\n") << QString() << false;
+    QTest::newRow("an error") << QStringLiteral("mktemp: failed to create file via template\n") << QString() << QString() << false;
+    QTest::newRow("the old fixed name") << QStringLiteral("/tmp/velkor-probe-fallback\n") << QString() << QString() << false;
+    QTest::newRow("right form, no such file") << QStringLiteral("/tmp/velkor-probe.Zz9Zz9\n") << QString() << QString() << false;
+    QTest::newRow("a file outside the template") << QStringLiteral("/etc/passwd\n") << QString() << QString() << false;
+    QTest::newRow("climbing out of /tmp") << QStringLiteral("/tmp/velkor-probe.a/../../etc/shadow\n") << QString() << QString() << false;
     const QString twice = makeProbeFile();
     m_probeFiles << twice;
-    QTest::newRow("two paths on one line") << twice + QLatin1Char(' ') + twice + QLatin1Char('\n') << false;
+    QTest::newRow("two paths on one line") << twice + QLatin1Char(' ') + twice + QLatin1Char('\n') << QString() << QString() << false;
     // An earlier file that already holds root's answer would answer for root.
     const QString answered = makeProbeFile();
     m_probeFiles << answered;
     writeFile(answered, "0\n");
-    QTest::newRow("a file that is not empty") << answered + QLatin1Char('\n') << false;
-    // An exit trap in the profile prints after mktemp.
-    const QString trapped = makeProbeFile();
-    m_probeFiles << trapped;
-    QTest::newRow("glued to text printed on exit") << trapped + QStringLiteral("\nok\n") << false;
+    QTest::newRow("a file that is not empty") << answered + QLatin1Char('\n') << QString() << QString() << false;
 }
 
 void TestApplyConf::probeFileIsMktempsOnlyWhenItIsFreshAndOwn()
 {
     QFETCH(QString, mktempAnswer);
+    QFETCH(QString, profileBefore);
+    QFETCH(QString, profileAfter);
     QFETCH(bool, used);
     RecordingVelkor1 engine;
-    apply(engine, QStringLiteral("x=1\n"), mktempAnswer, std::nullopt);
+    apply(engine, QStringLiteral("x=1\n"), mktempAnswer, std::nullopt, QString(), {profileBefore, profileAfter});
     QCOMPARE(engine.calls.size(), 2);
     const QRegularExpressionMatch target = probeTarget.match(engine.calls[1].command);
     QVERIFY(target.hasMatch());
@@ -297,7 +309,7 @@ void TestApplyConf::probeFileIsMktempsOnlyWhenItIsFreshAndOwn()
     QCOMPARE(engine.calls[1].command, probeCommand.arg(probe));
     QVERIFY2(!QFileInfo::exists(probe), "the program removes the probe file once it has read it");
     if (used) {
-        QCOMPARE(probe, mktempAnswer.trimmed().section(QLatin1Char('\n'), -1));
+        QCOMPARE(probe, mktempAnswer.trimmed());
     } else {
         // A unique file of the program's own, from the same template.
         QVERIFY2(probeName.match(probe).hasMatch(), qPrintable(probe));

@@ -1,5 +1,6 @@
 #include "ConfirmationAnswerer.h"
 #include "MenuClicks.h"
+#include "NamespaceUsers.h"
 #include "Restore.h"
 #include "RestorePlan.h"
 #include "ScopedEnvironmentVariable.h"
@@ -27,8 +28,7 @@
 namespace {
 
 const QString destination = QStringLiteral("/etc/sysctl.d/99-velkor.conf");
-// polkit refuses this user pkexec (tests/polkit-rules.js).
-const QString refusedUser = QStringLiteral("velkor-refused");
+const QString refusedUser = NamespaceUsers::refused;
 
 // Values a fresh network namespace does not have, so that applying changes each of them.
 const QList<QPair<QString, QString>> startingValues = {
@@ -206,10 +206,9 @@ void TestRestoreEndToEnd::refusedRestoreChangesNothingAndKeepsTheRecord()
     QVERIFY(QFileInfo::exists(destination));
     const QList<QPair<QString, QString>> before = currentValues();
 
-    const QString report = run(QStringLiteral("runuser"),
-                               {QStringLiteral("-u"), refusedUser, QStringLiteral("--"), QStringLiteral("env"), QStringLiteral("-i"),
-                                QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("USER=") + refusedUser,
-                                QStringLiteral("HOME=") + home, program});
+    const NamespaceUsers::Run restoring = NamespaceUsers::runAs(refusedUser, {QStringLiteral("HOME=") + home}, program);
+    QCOMPARE(restoring.exitCode, 0);
+    const QString report = QString::fromUtf8(restoring.output);
 
     QVERIFY2(report.startsWith(QStringLiteral("No se ha cambiado nada: ")), qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("El registro se conserva (") + record + QStringLiteral(")")), qPrintable(report));

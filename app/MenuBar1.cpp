@@ -52,6 +52,8 @@ QMenu *MenuBar1::appendMenu(const MenuTexts::Item &item)
 void MenuBar1::Untitled0()
 {
     QMenu *fileMenu = appendMenu(MenuTexts::FileMenu);
+    for (const MenuTexts::Item &item : {MenuTexts::FileComparar, MenuTexts::FileRestaurar, MenuTexts::FileSeparator1})
+        fileMenu->addAction(makeItem(fileMenu, item));
     QAction *quit = makeItem(fileMenu, MenuTexts::FileQuit);
     quit->setMenuRole(QAction::QuitRole);
     // Queued: the request is then handled by the running event loop, after the menu has closed.

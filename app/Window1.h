@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemFiles.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -59,6 +61,9 @@ public:
 
     // The items of the current menu bar, found by their names.
     QMenu *FileMenu() const;
+    QAction *FileComparar() const;
+    QAction *FileRestaurar() const;
+    QAction *FileSeparator1() const;
     QAction *FileQuit() const;
     QMenu *EditMenu() const;
     QAction *EditUndo() const;
@@ -75,6 +80,13 @@ public:
 
     // Shows the About box, then the long help text; the command is always handled.
     bool _HelpAcercade_Action();
+    // Shows, for the file the check boxes build, each value beside the kernel's.
+    bool _FileComparar_Action();
+    // Asks, then removes the drop-in file and sets the recorded values back.
+    bool _FileRestaurar_Action();
+
+    // Where the kernel's values and the drop-in file are; tests point them at fixtures.
+    void setSystemFiles(const SystemFiles &files);
 
 private:
     explicit Window1(QWidget *parent = nullptr);
@@ -104,6 +116,7 @@ private:
     void showEngineResult(const std::function<QString(Velkor1 &)> &operation);
 
     EngineFactory m_engineFactory;
+    SystemFiles m_systemFiles;
 
     QLabel *m_lblInfo = nullptr;
     QGroupBox *m_grpOpciones = nullptr;

@@ -1,6 +1,9 @@
 #include "Window1.h"
 
 #include "BusyGuard.h"
+#include "CompareReport.h"
+#include "DropInFile.h"
+#include "ValueRecord.h"
 #include "Velkor1.h"
 #include "WindowTexts.h"
 
@@ -8,6 +11,20 @@
 #include <QTextEdit>
 
 #include <exception>
+
+namespace {
+
+// Adds `block` after `text`, a blank line between them; nothing when `block` is empty.
+void appendBlock(QString &text, const QString &block)
+{
+    if (block.isEmpty())
+        return;
+    if (!text.isEmpty())
+        text += text.endsWith(QLatin1Char('\n')) ? QStringLiteral("\n") : QStringLiteral("\n\n");
+    text += block;
+}
+
+} // namespace
 
 void Window1::showEngineResult(const std::function<QString(Velkor1 &)> &operation)
 {
@@ -44,7 +61,16 @@ void Window1::btnAplicar_Pressed()
 {
     // What gets installed is rebuilt from the boxes, never taken from txtOutput.
     const TuningOptions o = tuningOptions();
-    showEngineResult([o](Velkor1 &engine) {
-        return engine.ApplyConf(engine.BuildConf(o.ecn, o.backlog, o.timeouts, o.bbr));
+    const SystemFiles files = m_systemFiles;
+    showEngineResult([o, files](Velkor1 &engine) {
+        const QString conf = engine.BuildConf(o.ecn, o.backlog, o.timeouts, o.bbr);
+        // Before the first install this keeps the values that "Restaurar valores anteriores…" sets back.
+        const QString recordProblem = recordValuesBefore(files);
+        const FileStamp before = FileStamp::of(files.dropIn);
+        QString shown = engine.ApplyConf(conf);
+        // Whether the install happened is read from the file itself, not from what the commands printed.
+        appendBlock(shown, installCheck(conf, before, files));
+        appendBlock(shown, recordProblem);
+        return shown;
     });
 }

@@ -2,13 +2,12 @@
 
 #include "BenchSettings.h"
 #include "EngineTexts.h"
+#include "HomeWithoutLoginFiles.h"
 #include "RunOrder.h"
+#include "Timing.h"
 #include "Velkor1.h"
 
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -45,43 +44,6 @@ QString separateRunsStatus()
         report += engine.RunCmdX(command);
     return report;
 }
-
-double timedMs(const std::function<QString()> &way)
-{
-    QElapsedTimer timer;
-    timer.start();
-    way();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-// For as long as it lives, the login bash of every side reads the system's
-// login files but not the user's own: those can take longer than all fifteen
-// commands together (a version manager set up in ~/.bashrc, say) and would
-// hide what the engine adds. Every side sees the same environment.
-class HomeWithoutLoginFiles
-{
-public:
-    HomeWithoutLoginFiles()
-        : m_hadHome(qEnvironmentVariableIsSet("HOME"))
-        , m_savedHome(qgetenv("HOME"))
-    {
-        if (!m_home.isValid())
-            throw std::runtime_error("cannot create a temporary home folder");
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-    }
-    ~HomeWithoutLoginFiles()
-    {
-        if (m_hadHome)
-            qputenv("HOME", m_savedHome);
-        else
-            qunsetenv("HOME");
-    }
-
-private:
-    QTemporaryDir m_home;
-    bool m_hadHome;
-    QByteArray m_savedHome;
-};
 
 void requireSame(const QString &report, const QString &other, const char *way)
 {

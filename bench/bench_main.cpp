@@ -1,4 +1,5 @@
 #include "BenchSettings.h"
+#include "CompareBench.h"
 #include "ResultTable.h"
 #include "StartupBench.h"
 #include "StatusBench.h"
@@ -18,9 +19,9 @@ namespace {
 QString header(int startupRuns, int statusRuns)
 {
     return QStringLiteral("Qt %1, kernel %2. Alternating runs of each side after one warm-up run each:\n"
-                          "%3 for start-up and memory, %4 for Leer estado, which runs with a home folder\n"
-                          "that holds none of the user's login files. Medians of each side; Ratio is the\n"
-                          "median of the per-run ratios Velkor side / baseline side.\n")
+                          "%3 for start-up and memory, %4 for Leer estado and for Comparar con el sistema,\n"
+                          "which run with a home folder that holds none of the user's login files. Medians\n"
+                          "of each side; Ratio is the median of the per-run ratios Velkor side / baseline side.\n")
         .arg(QString::fromLatin1(qVersion()), QSysInfo::kernelVersion())
         .arg(startupRuns)
         .arg(statusRuns);
@@ -36,7 +37,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Measures Velkor's start-up, peak memory and \"Leer estado\" against baselines taken in the same run."));
+        "Measures Velkor's start-up, peak memory, \"Leer estado\" and \"Comparar con el sistema\" against baselines taken in the same run."));
     parser.addHelpOption();
     const QCommandLineOption runsOption(QStringLiteral("runs"),
                                         QStringLiteral("Alternating runs of each side for start-up and memory (at least %1);"
@@ -72,9 +73,10 @@ int main(int argc, char *argv[])
         }
         const int statusRuns = runs * BenchSettings::statusRunsPerRun;
         const StatusComparisons status = benchStatus(statusRuns);
+        const Comparison compare = benchCompare(statusRuns);
 
         const QString report = header(runs, statusRuns) + QLatin1Char('\n')
-            + resultTable(startupRows + memoryRows + QList<Comparison>{status.engineOverhead, status.oneLineSaving})
+            + resultTable(startupRows + memoryRows + QList<Comparison>{status.engineOverhead, status.oneLineSaving, compare})
             + (notes.isEmpty() ? QString() : QLatin1Char('\n') + notes.join(QLatin1Char('\n')) + QLatin1Char('\n'));
         std::fputs(report.toUtf8().constData(), stdout);
     } catch (const std::exception &error) {

@@ -18,8 +18,10 @@ inline const QString probeScript = QStringLiteral("/usr/bin/id -u 2>/dev/null | 
 inline const QString probeFolder = QStringLiteral("/tmp");
 inline const QString rootUserId = QStringLiteral("0");
 
-inline const QString installScript = QStringLiteral("install -m 0644 %1 ") + destination
-    + QStringLiteral("\n/usr/sbin/sysctl --system 2>&1 | grep -v 'permission denied on key'");
+// Reloads every sysctl file, leaving out the complaints about keys that root may
+// not set here (in a container, say).
+inline const QString reloadAll = QStringLiteral("/usr/sbin/sysctl --system 2>&1 | grep -v 'permission denied on key'");
+inline const QString installScript = QStringLiteral("install -m 0644 %1 ") + destination + QStringLiteral("\n") + reloadAll;
 
 // Runs a script as the command string of a root login bash.
 inline const QString asRoot = QStringLiteral("pkexec bash -lc \"%1\"");

@@ -134,7 +134,11 @@ void TestMenuBar::menuEntries_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("entries");
-    QTest::newRow("File") << "FileMenu" << QStringList{"FileQuit|E&xit|"};
+    QTest::newRow("File") << "FileMenu"
+                          << QStringList{"FileComparar|Comparar con el sistema|",
+                                         "FileRestaurar|Restaurar valores anteriores…|",
+                                         "FileSeparator1|-||separator",
+                                         "FileQuit|E&xit|"};
     QTest::newRow("Edit") << "EditMenu"
                           << QStringList{"EditUndo|&Undo|Ctrl+Z",
                                          "EditSeparator1|-||separator",
@@ -182,6 +186,9 @@ void TestMenuBar::onlyTheFiveShortcuts()
 void TestMenuBar::itemsAreFoundByName()
 {
     const QList<QPair<QString, QAction *>> items = {
+        {"FileComparar", m_window->FileComparar()},
+        {"FileRestaurar", m_window->FileRestaurar()},
+        {"FileSeparator1", m_window->FileSeparator1()},
         {"FileQuit", m_window->FileQuit()},
         {"EditUndo", m_window->EditUndo()},
         {"EditSeparator1", m_window->EditSeparator1()},
@@ -198,7 +205,8 @@ void TestMenuBar::itemsAreFoundByName()
         QCOMPARE(item->objectName(), name);
         QCOMPARE(item->menuRole() == QAction::QuitRole, name == QStringLiteral("FileQuit"));
     }
-    QCOMPARE(m_window->FileMenu()->actions(), QList<QAction *>{m_window->FileQuit()});
+    QCOMPARE(m_window->FileMenu()->actions(), (QList<QAction *>{m_window->FileComparar(), m_window->FileRestaurar(),
+                                                                m_window->FileSeparator1(), m_window->FileQuit()}));
     QCOMPARE(m_window->HelpMenu()->actions(), QList<QAction *>{m_window->HelpAcercade()});
 }
 

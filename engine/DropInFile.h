@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <sys/types.h>
+
+// What is at the drop-in file's place, read by the program itself.
+struct DropInFile
+{
+    enum class State { Absent, Unreadable, Present };
+    State state = State::Absent;
+    QString text;   // the content, when Present
+    QString reason; // why it could not be read, when Unreadable
+
+    static DropInFile read(const QString &path);
+};
+
+// The identity of whatever is at a path and its last change: a file that was
+// written again (or removed, or put there) no longer matches an earlier stamp.
+struct FileStamp
+{
+    bool exists = false;
+    ino_t inode = 0;
+    long long changedSeconds = 0;
+    long changedNanoseconds = 0;
+
+    static FileStamp of(const QString &path);
+    bool operator==(const FileStamp &other) const;
+    bool operator!=(const FileStamp &other) const { return !(*this == other); }
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// The record of the values from before Velkor's first change, and its messages.
+namespace RecordTexts {
+
+inline const QString folderName = QStringLiteral("velkor");
+inline const QString fileName = QStringLiteral("valores-anteriores.conf");
+// Where the user's state folder is when XDG_STATE_HOME does not name one.
+inline const QString defaultStateHome = QStringLiteral("/.local/state");
+
+// The record's heading; %1 is the time, %2 the kernel release.
+inline const QString heading = QStringLiteral(
+    "# Valores de red anteriores al primer cambio de Velkor; \"Restaurar valores anteriores\u2026\" los repone.\n"
+    "# Tomados el %1 en el kernel %2.\n");
+inline const QString missingKeyLine = QStringLiteral("# %1: este kernel no tiene esta clave\n");
+inline const QString notBeforeLine = QStringLiteral("# %1: sin valor anterior: %2 ya fijaba esta clave\n");
+
+inline const QString cannotRecord = QStringLiteral("No se guardaron los valores anteriores (%1): %2");
+inline const QString notOwnFile = QStringLiteral("%1 no es un fichero normal del usuario");
+
+// Lines of a record that are not used, with the line's number.
+inline const QString unusedLine = QStringLiteral("línea %1 ignorada (%2): %3");
+inline const QString noAssignment = QStringLiteral("no es «clave=valor»");
+inline const QString unknownKey = QStringLiteral("clave que Velkor no fija");
+inline const QString badValue = QStringLiteral("valor que el kernel no muestra así");
+inline const QString repeatedKey = QStringLiteral("clave repetida");
+inline const QString tooLong = QStringLiteral("el registro es demasiado grande");
+// How much of an ignored line is shown.
+inline constexpr qsizetype shownLineLength = 80;
+
+} // namespace RecordTexts

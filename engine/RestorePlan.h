@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ConfEntries.h"
+#include "DropInFile.h"
+#include "SystemFiles.h"
+#include "ValueRecord.h"
+
+#include <QList>
+#include <QString>
+
+// What "Restaurar valores anteriores…" will do, worked out before anything
+// runs: the installed drop-in file and the checked record.
+struct RestorePlan
+{
+    SystemFiles files;
+    QString recordPath;
+    DropInFile dropIn;
+    RecordContents record;
+
+    static RestorePlan make(const SystemFiles &files, const QString &recordPath = ::recordPath());
+
+    // Neither a drop-in file to remove nor a recorded value to set back.
+    bool nothingToRestore() const;
+    // The installed file's settings whose keys have no recorded value: removing
+    // the file leaves Velkor's value in force until the next boot.
+    QList<ConfEntry> withoutRecordedValue() const;
+
+    // What the confirmation box says.
+    QString confirmation() const;
+    // The one script that root runs: remove, reload, set the recorded values.
+    QString rootScript() const;
+    // The same commands for a terminal.
+    QString byHand() const;
+    // The message when there is nothing to restore.
+    QString nothingMessage() const;
+    // The record's lines that are left out and why; empty when there are none.
+    QString ignoredLines() const;
+};
+
+// Settings as an indented "key = value" list, one a line.
+QString listedValues(const QList<ConfEntry> &entries);

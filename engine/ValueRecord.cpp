@@ -1,0 +1,173 @@
+#include "ValueRecord.h"
+
+#include "DropInFile.h"
+#include "KernelValues.h"
+#include "PrivateFiles.h"
+#include "RecordTexts.h"
+#include "SafeFolders.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// A record is under a kilobyte; a larger file is not one Velkor wrote.
+constexpr qint64 longestRecord = 16 * 1024;
+
+bool pathExists(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// The record's folder, made when missing (readable by the user alone) and
+// checked; the record's path in the folder's canonical form, or empty and why.
+QString preparedRecordPath(const QString &path, QString *problem)
+{
+    const QFileInfo record(path);
+    const QString folder = record.absolutePath();
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath())) {
+        *problem = QString::fromLocal8Bit(std::strerror(errno));
+        return QString();
+    }
+    if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && errno != EEXIST) {
+        *problem = QString::fromLocal8Bit(std::strerror(errno));
+        return QString();
+    }
+    const QString canonical = safeFolder(folder, problem);
+    return canonical.isEmpty() ? QString() : QDir(canonical).filePath(record.fileName());
+}
+
+// The keys whose current values are Velkor's own: those an installed drop-in
+// file sets, or all of them when the file is there but cannot be read.
+QSet<QString> keysSetByDropIn(const SystemFiles &files)
+{
+    const DropInFile installed = DropInFile::read(files.dropIn);
+    QSet<QString> keys;
+    if (installed.state == DropInFile::State::Unreadable) {
+        const QStringList all = settableKeys();
+        return QSet<QString>(all.begin(), all.end());
+    }
+    for (const ConfEntry &entry : confEntries(installed.text))
+        keys.insert(entry.key);
+    return keys;
+}
+
+QString recordText(const SystemFiles &files)
+{
+    const KernelValues kernel(files.sysctlRoot);
+    const QSet<QString> velkorsOwn = keysSetByDropIn(files);
+    const QDateTime now = QDateTime::currentDateTime();
+    QString text = RecordTexts::heading.arg(now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate),
+                                            QSysInfo::kernelVersion());
+    for (const QString &key : settableKeys()) {
+        const std::optional<QString> value = kernel.value(key);
+        if (velkorsOwn.contains(key))
+            text += RecordTexts::notBeforeLine.arg(key, files.dropIn);
+        else if (!value)
+            text += RecordTexts::missingKeyLine.arg(key);
+        else
+            text += key + QLatin1Char('=') + *value + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString unusedLine(int number, const QString &why, const QString &line)
+{
+    return RecordTexts::unusedLine.arg(number).arg(why, line.left(RecordTexts::shownLineLength));
+}
+
+void parseRecord(const QString &text, RecordContents &contents)
+{
+    QSet<QString> seen;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QList<ConfEntry> entries = confEntries(lines[i]);
+        const QString line = lines[i].trimmed();
+        const int number = i + 1;
+        if (entries.isEmpty()) {
+            if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')) && !line.startsWith(QLatin1Char(';')))
+                contents.problems << unusedLine(number, RecordTexts::noAssignment, line);
+            continue;
+        }
+        const ConfEntry &entry = entries.first();
+        if (!settableKeys().contains(entry.key))
+            contents.problems << unusedLine(number, RecordTexts::unknownKey, line);
+        else if (!hasKernelForm(entry.key, entry.value))
+            contents.problems << unusedLine(number, RecordTexts::badValue, line);
+        else if (seen.contains(entry.key))
+            contents.problems << unusedLine(number, RecordTexts::repeatedKey, line);
+        else {
+            seen.insert(entry.key);
+            contents.values.append({entry.key, KernelValues::normalised(entry.value)});
+        }
+    }
+}
+
+} // namespace
+
+QString recordPath()
+{
+    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
+    // The XDG rules ignore a relative path here.
+    if (!QDir::isAbsolutePath(stateHome))
+        stateHome = qEnvironmentVariable("HOME") + RecordTexts::defaultStateHome;
+    return QDir(stateHome).filePath(RecordTexts::folderName + QLatin1Char('/') + RecordTexts::fileName);
+}
+
+QString recordValuesBefore(const SystemFiles &files, const QString &path)
+{
+    QString problem;
+    const QString record = preparedRecordPath(path, &problem);
+    if (record.isEmpty())
+        return RecordTexts::cannotRecord.arg(path, problem);
+    if (pathExists(record))
+        return isOwnRegularFile(record) ? QString()
+                                        : RecordTexts::cannotRecord.arg(path, RecordTexts::notOwnFile.arg(record));
+
+    QSaveFile file(record);
+    const bool written = file.open(QIODevice::WriteOnly)
+        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && file.write(recordText(files).toUtf8()) >= 0 && file.commit();
+    return written ? QString() : RecordTexts::cannotRecord.arg(path, file.errorString());
+}
+
+RecordContents readRecord(const QString &path)
+{
+    RecordContents contents;
+    if (!pathExists(path))
+        return contents;
+    contents.exists = true;
+    QString problem;
+    const QString folder = safeFolder(QFileInfo(path).absolutePath(), &problem);
+    if (folder.isEmpty()) {
+        contents.problems << problem;
+        return contents;
+    }
+    const QString record = QDir(folder).filePath(QFileInfo(path).fileName());
+    if (!isOwnRegularFile(record)) {
+        contents.problems << RecordTexts::notOwnFile.arg(record);
+        return contents;
+    }
+    QFile file(record);
+    if (!file.open(QIODevice::ReadOnly)) {
+        contents.problems << file.errorString();
+        return contents;
+    }
+    const QByteArray text = file.read(longestRecord + 1);
+    if (text.size() > longestRecord) {
+        contents.problems << RecordTexts::tooLong;
+        return contents;
+    }
+    parseRecord(QString::fromUtf8(text), contents);
+    return contents;
+}

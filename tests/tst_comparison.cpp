@@ -1,0 +1,165 @@
+#include "CompareReport.h"
+#include "ConfText.h"
+#include "DropInFile.h"
+#include "KernelFixture.h"
+#include "Velkor1.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+// "Comparar con el sistema" and the check after an install, against a fixture
+// of kernel values that shows each case, and against the running kernel.
+namespace {
+
+// The base lines, ECN and BBR: eight keys.
+QString builtFile()
+{
+    return ConfText::header + QLatin1Char('\n')
+        + (ConfText::baseLines + ConfText::ecnLines + QStringList{ConfText::bbrLine}).join(QLatin1Char('\n'))
+        + QLatin1Char('\n');
+}
+
+// Equal, different, tabs against spaces, and a key the kernel lacks (tcp_congestion_control).
+void fillKernel(const KernelFixture &kernel)
+{
+    kernel.setValue(QStringLiteral("net.ipv4.tcp_window_scaling"), "1\n");
+    kernel.setValue(QStringLiteral("net.core.rmem_max"), "212992\n");
+    kernel.setValue(QStringLiteral("net.core.wmem_max"), "16777216\n");
+    kernel.setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t87380\t16777216\n");
+    kernel.setValue(QStringLiteral("net.ipv4.tcp_wmem"), "4096\t16384\t4194304\n");
+    kernel.setValue(QStringLiteral("net.ipv4.tcp_fastopen"), "1\n");
+    kernel.setValue(QStringLiteral("net.ipv4.tcp_ecn"), "2\n");
+}
+
+const QString fixtureLines = QStringLiteral(
+    "= net.ipv4.tcp_window_scaling: ahora 1, fichero 1\n"
+    "\u2260 net.core.rmem_max: ahora 212992, fichero 16777216\n"
+    "= net.core.wmem_max: ahora 16777216, fichero 16777216\n"
+    "= net.ipv4.tcp_rmem: ahora 4096 87380 16777216, fichero 4096 87380 16777216\n"
+    "\u2260 net.ipv4.tcp_wmem: ahora 4096 16384 4194304, fichero 4096 65536 16777216\n"
+    "\u2260 net.ipv4.tcp_fastopen: ahora 1, fichero 3\n"
+    "\u2260 net.ipv4.tcp_ecn: ahora 2, fichero 1\n"
+    "\u2260 net.ipv4.tcp_congestion_control: ahora este kernel no tiene esta clave, fichero bbr\n");
+
+} // namespace
+
+class TestComparison : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void eachKeyInTheFilesOrderWithItsMark();
+    void firstLineTellsWhatIsInstalled_data();
+    void firstLineTellsWhatIsInstalled();
+    void checkAfterInstallOnlyWhenTheFileWasWritten_data();
+    void checkAfterInstallOnlyWhenTheFileWasWritten();
+    void checkCountsTheValuesInForce();
+    void readsWhatSysctlShowsOnTheRunningKernel();
+
+private:
+    std::unique_ptr<KernelFixture> m_kernel;
+};
+
+void TestComparison::init()
+{
+    m_kernel = std::make_unique<KernelFixture>();
+    QVERIFY(m_kernel->isValid());
+    fillKernel(*m_kernel);
+}
+
+void TestComparison::eachKeyInTheFilesOrderWithItsMark()
+{
+    const QString report = compareReport(builtFile(), m_kernel->files());
+    QCOMPARE(report, QStringLiteral("Valores que cambiarían: 4 de 8. Claves que este kernel no tiene: 1. ")
+                         + m_kernel->dropInPath() + QStringLiteral(" no está instalado.\n") + fixtureLines);
+}
+
+void TestComparison::firstLineTellsWhatIsInstalled_data()
+{
+    QTest::addColumn<QString>("installed"); // "-" for no file, "/" for a folder in its place
+    QTest::addColumn<QString>("state");
+    QTest::newRow("not installed") << "-" << " no está instalado.";
+    QTest::newRow("installed with exactly this text") << builtFile() << " está instalado y contiene exactamente este texto.";
+    QTest::newRow("installed with another text") << builtFile() + "net.core.somaxconn=1024\n" << " está instalado, con otro texto.";
+    QTest::newRow("installed with other line ends") << QString(builtFile()).replace("\n", "\r\n") << " está instalado, con otro texto.";
+    QTest::newRow("cannot be read") << "/" << " existe, pero no se puede leer: ";
+}
+
+void TestComparison::firstLineTellsWhatIsInstalled()
+{
+    QFETCH(QString, installed);
+    QFETCH(QString, state);
+    m_kernel->setValue(QStringLiteral("net.ipv4.tcp_congestion_control"), "cubic\n");
+    if (installed == QLatin1String("/"))
+        QVERIFY(QDir().mkdir(m_kernel->dropInPath()));
+    else if (installed != QLatin1String("-"))
+        QVERIFY(m_kernel->installDropIn(installed));
+
+    const QString firstLine = compareReport(builtFile(), m_kernel->files()).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(firstLine.startsWith(QStringLiteral("Valores que cambiarían: 5 de 8. ") + m_kernel->dropInPath() + state),
+             qPrintable(firstLine));
+}
+
+void TestComparison::checkAfterInstallOnlyWhenTheFileWasWritten_data()
+{
+    QTest::addColumn<QString>("before"); // "-" for no file
+    QTest::addColumn<QString>("after");  // "-" for no file
+    QTest::addColumn<bool>("checked");
+    const QString other = builtFile() + QStringLiteral("net.core.somaxconn=1024\n");
+    QTest::newRow("installed where there was none") << "-" << builtFile() << true;
+    QTest::newRow("written again with the same text") << builtFile() << builtFile() << true;
+    QTest::newRow("replaced an older text") << other << builtFile() << true;
+    QTest::newRow("nothing installed") << "-" << "-" << false;
+    QTest::newRow("the same file left untouched") << builtFile() << "=" << false;
+    QTest::newRow("written with another text") << "-" << other << false;
+}
+
+void TestComparison::checkAfterInstallOnlyWhenTheFileWasWritten()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, checked);
+    if (before != QLatin1String("-"))
+        QVERIFY(m_kernel->installDropIn(before));
+    const FileStamp stamp = FileStamp::of(m_kernel->dropInPath());
+    if (after != QLatin1String("-") && after != QLatin1String("="))
+        QVERIFY(m_kernel->installDropIn(after));
+
+    const QString check = installCheck(builtFile(), stamp, m_kernel->files());
+    QCOMPARE(!check.isEmpty(), checked);
+}
+
+void TestComparison::checkCountsTheValuesInForce()
+{
+    const FileStamp stamp = FileStamp::of(m_kernel->dropInPath());
+    QVERIFY(m_kernel->installDropIn(builtFile()));
+    QCOMPARE(installCheck(builtFile(), stamp, m_kernel->files()),
+             QStringLiteral("Comprobación: valores del fichero en vigor: 3 de 8.\n") + fixtureLines);
+}
+
+void TestComparison::readsWhatSysctlShowsOnTheRunningKernel()
+{
+    const QString conf = Velkor1().BuildConf(true, true, true, false);
+    const QStringList lines = compareReport(conf, SystemFiles()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 11);
+    static const QRegularExpression valueLine(QStringLiteral("\\A(=|\u2260) ([a-z0-9_.]+): ahora (.*), fichero (.*)\\z"));
+    for (const QString &line : lines.mid(1)) {
+        const QRegularExpressionMatch match = valueLine.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        QProcess sysctl;
+        sysctl.start(QStringLiteral("/sbin/sysctl"), {QStringLiteral("-n"), match.captured(2)});
+        QVERIFY(sysctl.waitForFinished());
+        const QString shown = QString::fromUtf8(sysctl.readAllStandardOutput()).trimmed();
+        const QString expected = sysctl.exitCode() == 0 ? shown.split(QLatin1Char('\t')).join(QLatin1Char(' '))
+                                                        : QStringLiteral("este kernel no tiene esta clave");
+        QCOMPARE(match.captured(3), expected);
+        QCOMPARE(match.captured(1) == QLatin1String("="), match.captured(3) == match.captured(4));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestComparison)
+#include "tst_comparison.moc"

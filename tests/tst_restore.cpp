@@ -1,0 +1,284 @@
+#include "KernelFixture.h"
+#include "RecordingVelkor1.h"
+#include "Restore.h"
+#include "RestorePlan.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+// "Restaurar valores anteriores…" in the engine: what root is asked to run, and
+// how the outcome is judged from the files and values themselves.
+namespace {
+
+const QByteArray cleanRecord = "# Valores de red anteriores al primer cambio de Velkor\n"
+                               "net.core.somaxconn=4096\n"
+                               "net.ipv4.tcp_rmem=4096 131072 6291456\n"
+                               "net.ipv4.tcp_congestion_control=cubic\n";
+const QString installedText = QStringLiteral("# 99-velkor.conf (generado por Zandor)\n"
+                                             "net.core.somaxconn=1024\n"
+                                             "net.ipv4.tcp_rmem=4096 87380 16777216\n"
+                                             "net.ipv4.tcp_ecn=1\n");
+const QString notAuthorized = QStringLiteral("Error executing command as another user: Not authorized\n");
+
+QString rootCommand(const QString &dropIn, const QString &setLine)
+{
+    return QStringLiteral("pkexec bash -lc \"rm -f -- ") + dropIn
+        + QStringLiteral("\n/usr/sbin/sysctl --system 2>&1 | grep -v 'permission denied on key'") + setLine
+        + QStringLiteral("\"");
+}
+
+const QString cleanSetLine = QStringLiteral(
+    "\n/usr/sbin/sysctl -w net.core.somaxconn=4096 'net.ipv4.tcp_rmem=4096 131072 6291456' "
+    "net.ipv4.tcp_congestion_control=cubic 2>&1");
+
+// Stands in for pkexec: records the command and, in place of root, does to the
+// fixture what `act` says (nothing, when authentication is refused).
+class ActingRootEngine : public RecordingVelkor1
+{
+public:
+    std::function<void()> act;
+
+    QString RunRaw(const QString &command) override
+    {
+        const QString output = RecordingVelkor1::RunRaw(command);
+        if (act)
+            act();
+        return output;
+    }
+};
+
+} // namespace
+
+class TestRestore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void oneRootCommandRemovesReloadsAndSetsTheRecordedValues();
+    void hostileRecordNeverChangesWhatRunsAsRoot_data();
+    void hostileRecordNeverChangesWhatRunsAsRoot();
+    void withoutARecordOnlyRemovesAndReloads();
+    void confirmationSaysWhatWillHappen();
+    void nothingToRestoreWithoutFileOrRecord_data();
+    void nothingToRestoreWithoutFileOrRecord();
+    void outcomeIsJudgedFromFilesAndValues_data();
+    void outcomeIsJudgedFromFilesAndValues();
+    void keysThatKeepVelkorsValueAreListed();
+
+private:
+    bool writeRecord(const QByteArray &text) const;
+    void fillKernelAsInstalled() const;
+
+    std::unique_ptr<KernelFixture> m_kernel;
+    std::unique_ptr<QTemporaryDir> m_state;
+    QString m_record;
+};
+
+void TestRestore::init()
+{
+    m_kernel = std::make_unique<KernelFixture>();
+    m_state = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_kernel->isValid() && m_state->isValid());
+    m_record = m_state->filePath(QStringLiteral("velkor/valores-anteriores.conf"));
+}
+
+bool TestRestore::writeRecord(const QByteArray &text) const
+{
+    QDir().mkpath(QFileInfo(m_record).path());
+    QFile file(m_record);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+// The values while Velkor's file is in force.
+void TestRestore::fillKernelAsInstalled() const
+{
+    m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "1024\n");
+    m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t87380\t16777216\n");
+    m_kernel->setValue(QStringLiteral("net.ipv4.tcp_congestion_control"), "cubic\n");
+    m_kernel->setValue(QStringLiteral("net.ipv4.tcp_ecn"), "1\n");
+}
+
+void TestRestore::oneRootCommandRemovesReloadsAndSetsTheRecordedValues()
+{
+    QVERIFY(writeRecord(cleanRecord));
+    QVERIFY(m_kernel->installDropIn(installedText));
+    fillKernelAsInstalled();
+    RecordingVelkor1 engine;
+    restore(engine, RestorePlan::make(m_kernel->files(), m_record));
+    QCOMPARE(engine.calls.size(), 1);
+    QCOMPARE(engine.calls[0].runner, QStringLiteral("RunRaw"));
+    QCOMPARE(engine.calls[0].command, rootCommand(m_kernel->dropInPath(), cleanSetLine));
+}
+
+void TestRestore::hostileRecordNeverChangesWhatRunsAsRoot_data()
+{
+    QTest::addColumn<QByteArray>("hostile");
+    QTest::newRow("command after a value") << QByteArray("net.ipv4.tcp_ecn=1; rm -rf /\n");
+    QTest::newRow("command substitution") << QByteArray("net.ipv4.tcp_fin_timeout=$(touch /tmp/owned)\n");
+    QTest::newRow("backquotes and quotes") << QByteArray("net.core.default_qdisc=fq`id`'\"\n");
+    QTest::newRow("unknown key") << QByteArray("kernel.core_pattern=|/tmp/x\n");
+    QTest::newRow("a path as the key") << QByteArray("../../../etc/shadow=1\n");
+    QTest::newRow("a value with a newline") << QByteArray("net.ipv4.tcp_fin_timeout=\n30; /tmp/evil.sh\n");
+    QTest::newRow("a value with a carriage return") << QByteArray("net.ipv4.tcp_ecn=1\rreboot\n");
+    QTest::newRow("a second value for a recorded key") << QByteArray("net.core.somaxconn=1\n");
+    QTest::newRow("an option for sysctl") << QByteArray("-p/tmp/evil=1\nnet.core.default_qdisc=-p\n");
+}
+
+void TestRestore::hostileRecordNeverChangesWhatRunsAsRoot()
+{
+    QFETCH(QByteArray, hostile);
+    QVERIFY(writeRecord(cleanRecord + hostile));
+    QVERIFY(m_kernel->installDropIn(installedText));
+    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    QVERIFY(!plan.record.problems.isEmpty());
+    RecordingVelkor1 engine;
+    restore(engine, plan);
+    QCOMPARE(engine.calls.size(), 1);
+    QCOMPARE(engine.calls[0].command, rootCommand(m_kernel->dropInPath(), cleanSetLine));
+}
+
+void TestRestore::withoutARecordOnlyRemovesAndReloads()
+{
+    QVERIFY(m_kernel->installDropIn(installedText));
+    RecordingVelkor1 engine;
+    restore(engine, RestorePlan::make(m_kernel->files(), m_record));
+    QCOMPARE(engine.calls.size(), 1);
+    QCOMPARE(engine.calls[0].command, rootCommand(m_kernel->dropInPath(), QString()));
+}
+
+void TestRestore::confirmationSaysWhatWillHappen()
+{
+    QVERIFY(writeRecord(cleanRecord + "net.ipv4.tcp_fin_timeout=$(reboot)\n"));
+    QVERIFY(m_kernel->installDropIn(installedText));
+    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    QCOMPARE(plan.confirmation(),
+             QStringLiteral("Se borrará ") + m_kernel->dropInPath()
+                 + QStringLiteral(" y se recargarán todos los ajustes (sysctl --system), con una sola autenticación de administrador.\n"
+                                  "\nDespués volverán estos valores, guardados en ")
+                 + m_record
+                 + QStringLiteral(":\n"
+                                  "  net.core.somaxconn = 4096\n"
+                                  "  net.ipv4.tcp_rmem = 4096 131072 6291456\n"
+                                  "  net.ipv4.tcp_congestion_control = cubic\n"
+                                  "\nEstas claves no tienen valor anterior guardado: conservarán el valor de Velkor hasta el "
+                                  "próximo arranque, salvo que otro fichero de sysctl las fije:\n"
+                                  "  net.ipv4.tcp_ecn = 1\n"
+                                  "\nDel registro se ignora:\n"
+                                  "  línea 5 ignorada (valor que el kernel no muestra así): net.ipv4.tcp_fin_timeout=$(reboot)\n"
+                                  "\n¿Continuar?"));
+}
+
+void TestRestore::nothingToRestoreWithoutFileOrRecord_data()
+{
+    QTest::addColumn<QByteArray>("record"); // empty: no record
+    QTest::addColumn<QString>("ignored");
+    QTest::newRow("no record") << QByteArray() << QString();
+    QTest::newRow("a record of nothing usable")
+        << QByteArray("kernel.core_pattern=|/tmp/x\n")
+        << QStringLiteral("\nDel registro se ignora:\n  línea 1 ignorada (clave que Velkor no fija): kernel.core_pattern=|/tmp/x\n");
+}
+
+void TestRestore::nothingToRestoreWithoutFileOrRecord()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, ignored);
+    if (!record.isEmpty())
+        QVERIFY(writeRecord(record));
+    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    QVERIFY(plan.nothingToRestore());
+    QCOMPARE(plan.nothingMessage(), QStringLiteral("No hay nada que restaurar: ") + m_kernel->dropInPath()
+                                        + QStringLiteral(" no está instalado y no hay registro de valores anteriores (")
+                                        + m_record + QStringLiteral(").\n") + ignored);
+}
+
+void TestRestore::outcomeIsJudgedFromFilesAndValues_data()
+{
+    QTest::addColumn<bool>("removesFile");
+    QTest::addColumn<bool>("setsValues");
+    QTest::addColumn<bool>("kernelRefusesOne");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<bool>("recordDeleted");
+    QTest::newRow("everything came back") << true << true << false << QStringLiteral("net.core.somaxconn = 4096\n")
+                                          << QStringLiteral("Restaurado: ") << true;
+    QTest::newRow("authentication refused") << false << false << false << notAuthorized
+                                            << QStringLiteral("No se ha cambiado nada: ") << false;
+    QTest::newRow("the kernel refused a value") << true << true << true << QString()
+                                                << QStringLiteral("La restauración no se completó.") << false;
+    QTest::newRow("the file is still there") << false << true << false << QString()
+                                             << QStringLiteral("La restauración no se completó.") << false;
+    // A login profile may print anything: it decides nothing.
+    QTest::newRow("a profile prints success, nothing happened")
+        << false << false << false << QStringLiteral("Restaurado: todo en vigor\n")
+        << QStringLiteral("No se ha cambiado nada: ") << false;
+}
+
+void TestRestore::outcomeIsJudgedFromFilesAndValues()
+{
+    QFETCH(bool, removesFile);
+    QFETCH(bool, setsValues);
+    QFETCH(bool, kernelRefusesOne);
+    QFETCH(QString, output);
+    QFETCH(QString, headline);
+    QFETCH(bool, recordDeleted);
+    QVERIFY(writeRecord(cleanRecord));
+    QVERIFY(m_kernel->installDropIn(installedText));
+    fillKernelAsInstalled();
+
+    ActingRootEngine engine;
+    engine.answers = {output};
+    engine.act = [&] {
+        if (removesFile)
+            QFile::remove(m_kernel->dropInPath());
+        if (setsValues) {
+            m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "4096\n");
+            if (!kernelRefusesOne)
+                m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t131072\t6291456\n");
+        }
+    };
+    const QString report = restore(engine, RestorePlan::make(m_kernel->files(), m_record));
+
+    QVERIFY2(report.startsWith(headline), qPrintable(report));
+    QCOMPARE(QFileInfo::exists(m_record), !recordDeleted);
+    QCOMPARE(report.contains(QStringLiteral("registro borrado (") + m_record), recordDeleted);
+    QCOMPARE(report.contains(QStringLiteral("El registro se conserva (") + m_record), !recordDeleted);
+    // The commands for a terminal whenever something did not come back.
+    QCOMPARE(report.contains(QStringLiteral("Para hacerlo a mano en un terminal:\n  sudo rm -f -- ")
+                             + m_kernel->dropInPath()
+                             + QStringLiteral(" && sudo /usr/sbin/sysctl --system\n  sudo /usr/sbin/sysctl -w net.core.somaxconn=4096 "
+                                              "'net.ipv4.tcp_rmem=4096 131072 6291456' net.ipv4.tcp_congestion_control=cubic\n")),
+             !recordDeleted);
+    if (!output.isEmpty())
+        QVERIFY2(report.contains(QStringLiteral("\nSalida de la recarga:\n") + output), qPrintable(report));
+    const QString rmemLine = kernelRefusesOne || !setsValues
+        ? QStringLiteral("\u2260 net.ipv4.tcp_rmem: ahora 4096 87380 16777216, antes 4096 131072 6291456\n")
+        : QStringLiteral("= net.ipv4.tcp_rmem: ahora 4096 131072 6291456, antes 4096 131072 6291456\n");
+    QVERIFY2(report.contains(rmemLine), qPrintable(report));
+}
+
+void TestRestore::keysThatKeepVelkorsValueAreListed()
+{
+    QVERIFY(m_kernel->installDropIn(installedText));
+    fillKernelAsInstalled();
+    ActingRootEngine engine;
+    engine.act = [&] {
+        QFile::remove(m_kernel->dropInPath());
+        m_kernel->setValue(QStringLiteral("net.ipv4.tcp_ecn"), "2\n"); // another sysctl file sets it
+    };
+    const QString report = restore(engine, RestorePlan::make(m_kernel->files(), m_record));
+    QCOMPARE(report, QStringLiteral("Restaurado: ") + m_kernel->dropInPath()
+                         + QStringLiteral(" ya no está y se han recargado los ajustes.\n"
+                                          "\nConservan el valor de Velkor hasta el próximo arranque:\n"
+                                          "  net.core.somaxconn = 1024\n"
+                                          "  net.ipv4.tcp_rmem = 4096 87380 16777216\n"));
+}
+
+QTEST_GUILESS_MAIN(TestRestore)
+#include "tst_restore.moc"

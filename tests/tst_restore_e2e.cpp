@@ -1,0 +1,255 @@
+#include "ConfirmationAnswerer.h"
+#include "MenuClicks.h"
+#include "NamespaceUsers.h"
+#include "Restore.h"
+#include "RestorePlan.h"
+#include "ScopedEnvironmentVariable.h"
+#include "ValueRecord.h"
+#include "Velkor1.h"
+#include "Window1.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <optional>
+
+#include <unistd.h>
+
+// Apply, then "Restaurar valores anteriores…", for real: real pkexec, a running
+// polkit, the real removal, reload and sysctl -w, inside the private namespace
+// that tests/private-namespace.sh makes. Only that namespace changes.
+namespace {
+
+const QString destination = QStringLiteral("/etc/sysctl.d/99-velkor.conf");
+const QString refusedUser = NamespaceUsers::refused;
+
+// Values a fresh network namespace does not have, so that applying changes each of them.
+const QList<QPair<QString, QString>> startingValues = {
+    {QStringLiteral("net.ipv4.tcp_ecn"), QStringLiteral("2")},
+    {QStringLiteral("net.core.somaxconn"), QStringLiteral("2048")},
+    {QStringLiteral("net.ipv4.tcp_fin_timeout"), QStringLiteral("50")},
+    {QStringLiteral("net.ipv4.tcp_keepalive_time"), QStringLiteral("7000")},
+    {QStringLiteral("net.ipv4.tcp_fastopen"), QStringLiteral("1")},
+    {QStringLiteral("net.ipv4.tcp_rmem"), QStringLiteral("4096\t131072\t6291456")},
+};
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    return QString::fromUtf8(process.readAll());
+}
+
+QString sysctlValue(const QString &key)
+{
+    return run(QStringLiteral("/sbin/sysctl"), {QStringLiteral("-n"), key}).trimmed();
+}
+
+QList<QPair<QString, QString>> currentValues()
+{
+    // ip_forward: a key outside Velkor's that a hostile record names.
+    const QStringList keys = settableKeys() << QStringLiteral("net.ipv4.ip_forward");
+    QList<QPair<QString, QString>> values;
+    for (const QString &key : keys)
+        values.append({key, sysctlValue(key)});
+    return values;
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+bool isPrivateNamespace()
+{
+    const QString ownNet = QFileInfo(QStringLiteral("/proc/self/ns/net")).symLinkTarget();
+    const QString initNet = QFileInfo(QStringLiteral("/proc/1/ns/net")).symLinkTarget();
+    QFile mountInfo(QStringLiteral("/proc/self/mountinfo"));
+    const QString mounts = mountInfo.open(QIODevice::ReadOnly) ? QString::fromUtf8(mountInfo.readAll()) : QString();
+    return qEnvironmentVariableIsSet("VELKOR_PRIVATE_NAMESPACE") && !ownNet.isEmpty() && ownNet != initNet
+        && mounts.contains(QStringLiteral(" /etc/sysctl.d "));
+}
+
+} // namespace
+
+class TestRestoreEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void applyThenRestoreInTheWindowBringsBackTheValuesBefore();
+    void restoreWithoutARecordRemovesAndReloads();
+    void refusedRestoreChangesNothingAndKeepsTheRecord();
+    void hostileRecordRunsNothingElseAsRoot();
+
+private:
+    QString installWithRecord(bool ecn, bool backlog, bool timeouts);
+
+    std::unique_ptr<QTemporaryDir> m_area;
+    std::optional<ScopedEnvironmentVariable> m_stateHome;
+    std::optional<ScopedEnvironmentVariable> m_tmpdir;
+};
+
+void TestRestoreEndToEnd::initTestCase()
+{
+    // Never run where it would change the real machine.
+    if (!isPrivateNamespace())
+        QFAIL("run this test through tests/private-namespace.sh: it installs, removes and reloads settings");
+    QCOMPARE(geteuid(), 0u);
+}
+
+void TestRestoreEndToEnd::init()
+{
+    m_area = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_area->isValid());
+    m_stateHome.emplace("XDG_STATE_HOME", QFile::encodeName(m_area->filePath(QStringLiteral("state"))));
+    m_tmpdir.emplace("TMPDIR", QFile::encodeName(m_area->path()));
+    QFile::remove(destination);
+    for (const auto &[key, value] : startingValues) {
+        run(QStringLiteral("/sbin/sysctl"), {QStringLiteral("-q"), QStringLiteral("-w"), key + QLatin1Char('=') + value});
+        QCOMPARE(sysctlValue(key), value);
+    }
+}
+
+void TestRestoreEndToEnd::cleanup()
+{
+    m_tmpdir.reset();
+    m_stateHome.reset();
+}
+
+// Records the values, then installs as "Aplicar (root)" does; returns the installed text.
+QString TestRestoreEndToEnd::installWithRecord(bool ecn, bool backlog, bool timeouts)
+{
+    const QString conf = Velkor1().BuildConf(ecn, backlog, timeouts, false);
+    if (!recordValuesBefore(SystemFiles()).isEmpty())
+        return QString();
+    Velkor1().ApplyConf(conf);
+    return conf;
+}
+
+void TestRestoreEndToEnd::applyThenRestoreInTheWindowBringsBackTheValuesBefore()
+{
+    const QList<QPair<QString, QString>> before = currentValues();
+    Window1 *window = Window1::instance();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->cbECN()->setChecked(true);
+    window->cbBacklog()->setChecked(true);
+    window->cbTimeouts()->setChecked(true);
+
+    QTest::mouseClick(window->btnAplicar(), Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(destination));
+    QVERIFY(QFileInfo::exists(recordPath()));
+    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
+    const QString applied = window->txtOutput()->toPlainText();
+    QVERIFY2(applied.contains(QStringLiteral("\nComprobación: valores del fichero en vigor: ")), qPrintable(applied));
+    QVERIFY2(applied.contains(QStringLiteral("\n= net.core.somaxconn: ahora 1024, fichero 1024\n")), qPrintable(applied));
+
+    ConfirmationAnswerer answerer(QStringLiteral("Restaurar"));
+    chooseMenuItem(window->menuBar(), window->FileMenu(), window->FileRestaurar());
+    QTRY_VERIFY(!answerer.text.isEmpty());
+    const QString restored = window->txtOutput()->toPlainText();
+    QVERIFY2(restored.startsWith(QStringLiteral("Restaurado: /etc/sysctl.d/99-velkor.conf ya no está")), qPrintable(restored));
+    QVERIFY2(restored.contains(QStringLiteral("\n= net.core.somaxconn: ahora 2048, antes 2048\n")), qPrintable(restored));
+
+    QCOMPARE(currentValues(), before);
+    QVERIFY(!QFileInfo::exists(destination));
+    QVERIFY(!QFileInfo::exists(recordPath()));
+    window->close();
+}
+
+void TestRestoreEndToEnd::restoreWithoutARecordRemovesAndReloads()
+{
+    Velkor1().ApplyConf(Velkor1().BuildConf(false, true, false, false));
+    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
+    QVERIFY(!QFileInfo::exists(recordPath()));
+
+    Velkor1 engine;
+    const QString report = restore(engine, RestorePlan::make(SystemFiles()));
+    QVERIFY(!QFileInfo::exists(destination));
+    QVERIFY2(report.startsWith(QStringLiteral("Restaurado: /etc/sysctl.d/99-velkor.conf ya no está y se han recargado los ajustes.\n")),
+             qPrintable(report));
+    // Nothing else sets it, so the reload leaves Velkor's value until the next boot.
+    const QString kept = report.section(QStringLiteral("\nConservan el valor de Velkor hasta el próximo arranque:\n"), 1);
+    QVERIFY2(kept.contains(QStringLiteral("  net.core.somaxconn = 1024\n")), qPrintable(report));
+    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
+}
+
+void TestRestoreEndToEnd::refusedRestoreChangesNothingAndKeepsTheRecord()
+{
+    // The user's own state folder and record; root installed Velkor's file.
+    const QString program = m_area->filePath(QStringLiteral("restore_as_user"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/restore_as_user"), program));
+    const QString home = m_area->filePath(QStringLiteral("home"));
+    const QString record = home + QStringLiteral("/.local/state/velkor/valores-anteriores.conf");
+    QVERIFY(QDir().mkpath(QFileInfo(record).path()));
+    QVERIFY(writeFile(record, "net.core.somaxconn=2048\nnet.ipv4.tcp_ecn=2\n"));
+    QVERIFY(QFile::setPermissions(m_area->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QCOMPARE(run(QStringLiteral("chown"), {QStringLiteral("-R"), refusedUser + QLatin1Char(':') + refusedUser, home}), QString());
+    QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("go-rwx"), home}).isEmpty());
+    Velkor1().ApplyConf(Velkor1().BuildConf(true, true, false, false));
+    QVERIFY(QFileInfo::exists(destination));
+    const QList<QPair<QString, QString>> before = currentValues();
+
+    const NamespaceUsers::Run restoring = NamespaceUsers::runAs(refusedUser, {QStringLiteral("HOME=") + home}, program);
+    QCOMPARE(restoring.exitCode, 0);
+    const QString report = QString::fromUtf8(restoring.output);
+
+    QVERIFY2(report.startsWith(QStringLiteral("No se ha cambiado nada: ")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("El registro se conserva (") + record + QStringLiteral(")")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("Para hacerlo a mano en un terminal:\n"
+                                            "  sudo rm -f -- /etc/sysctl.d/99-velkor.conf && sudo /usr/sbin/sysctl --system\n"
+                                            "  sudo /usr/sbin/sysctl -w net.core.somaxconn=2048 net.ipv4.tcp_ecn=2\n")),
+             qPrintable(report));
+    QVERIFY(QFileInfo::exists(record));
+    QVERIFY(QFileInfo::exists(destination));
+    QCOMPARE(currentValues(), before);
+}
+
+void TestRestoreEndToEnd::hostileRecordRunsNothingElseAsRoot()
+{
+    QVERIFY(!installWithRecord(false, true, false).isEmpty());
+    const QString witness = m_area->filePath(QStringLiteral("owned"));
+    QVERIFY(writeFile(recordPath(), "net.core.somaxconn=2048\n"
+                                    "net.ipv4.tcp_ecn=1; touch " + QFile::encodeName(witness) + "\n"
+                                    "net.ipv4.tcp_fin_timeout=$(touch " + QFile::encodeName(witness) + ")\n"
+                                    "net.core.default_qdisc=fq`touch " + QFile::encodeName(witness) + "`\n"
+                                    "net.ipv4.ip_forward=1\n"
+                                    "net.ipv4.tcp_keepalive_time=\n1; touch " + QFile::encodeName(witness) + "\n"
+                                    "net.ipv4.tcp_fastopen='3' \"\\\" '\n"));
+    const QList<QPair<QString, QString>> before = currentValues();
+
+    Velkor1 engine;
+    const QString report = restore(engine, RestorePlan::make(SystemFiles()));
+
+    QVERIFY2(report.startsWith(QStringLiteral("Restaurado: ")), qPrintable(report));
+    QVERIFY(!QFileInfo::exists(witness));
+    QVERIFY(!QFileInfo::exists(destination));
+    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("2048"));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.ip_forward")), QStringLiteral("0"));
+    // Every key but the recorded one is where the reload left it.
+    QList<QPair<QString, QString>> after = currentValues();
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        if (after[i].first != QLatin1String("net.core.somaxconn"))
+            QCOMPARE(after[i], before[i]);
+    }
+    QVERIFY2(report.contains(QStringLiteral("\nDel registro se ignora:\n")), qPrintable(report));
+}
+
+QTEST_MAIN(TestRestoreEndToEnd)
+#include "tst_restore_e2e.moc"

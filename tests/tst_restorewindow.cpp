@@ -1,0 +1,225 @@
+#include "CompareReport.h"
+#include "ConfirmationAnswerer.h"
+#include "KernelFixture.h"
+#include "MenuClicks.h"
+#include "RecordingVelkor1.h"
+#include "ScopedEnvironmentVariable.h"
+#include "Window1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <optional>
+
+// The File menu's "Comparar con el sistema" and "Restaurar valores anteriores…"
+// and the check after "Aplicar (root)", driven in the window as a user does.
+namespace {
+
+// The last line is reported as ignored, and must show as written, not as markup.
+const QByteArray record = "net.core.somaxconn=4096\nnet.ipv4.tcp_ecn=2\n<b>net.core.somaxconn</b>=1\n";
+
+// Stands in for the install: puts the text where the window looks for the drop-in file.
+class InstallingEngine : public RecordingVelkor1
+{
+public:
+    QString dropIn;
+    bool installs = true;
+
+    QString ApplyConf(const QString &conf) override
+    {
+        if (installs) {
+            QSaveFile file(dropIn);
+            if (file.open(QIODevice::WriteOnly) && file.write(conf.toUtf8()) >= 0)
+                file.commit();
+        }
+        return QStringLiteral("* Applying /etc/sysctl.d/99-velkor.conf ...\n");
+    }
+};
+
+} // namespace
+
+class TestRestoreWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void compareShowsTheFileTheBoxesBuild();
+    void restoreWithNothingToRestoreRunsNothing();
+    void restoreAsksFirst_data();
+    void restoreAsksFirst();
+    void applyAddsTheCheckOnlyAfterAnInstall_data();
+    void applyAddsTheCheckOnlyAfterAnInstall();
+
+private:
+    QString recordPath() const { return m_state->filePath(QStringLiteral("velkor/valores-anteriores.conf")); }
+    bool writeRecord() const;
+
+    QPointer<Window1> m_window;
+    std::unique_ptr<KernelFixture> m_kernel;
+    std::unique_ptr<QTemporaryDir> m_state;
+    std::optional<ScopedEnvironmentVariable> m_stateHome;
+};
+
+void TestRestoreWindow::init()
+{
+    m_kernel = std::make_unique<KernelFixture>();
+    m_state = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_kernel->isValid() && m_state->isValid());
+    m_stateHome.emplace("XDG_STATE_HOME", QFile::encodeName(m_state->path()));
+    m_kernel->setValue(QStringLiteral("net.ipv4.tcp_window_scaling"), "1\n");
+    m_kernel->setValue(QStringLiteral("net.ipv4.tcp_ecn"), "2\n");
+    m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "4096\n");
+    m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t87380\t16777216\n");
+
+    m_window = Window1::instance();
+    m_window->setSystemFiles(m_kernel->files());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestRestoreWindow::cleanup()
+{
+    if (m_window)
+        m_window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_stateHome.reset();
+}
+
+bool TestRestoreWindow::writeRecord() const
+{
+    QDir().mkpath(QFileInfo(recordPath()).path());
+    QFile file(recordPath());
+    return file.open(QIODevice::WriteOnly) && file.write(record) == record.size();
+}
+
+void TestRestoreWindow::compareShowsTheFileTheBoxesBuild()
+{
+    m_window->cbECN()->setChecked(true);
+    m_window->cbBacklog()->setChecked(true);
+    chooseMenuItem(m_window->menuBar(), m_window->FileMenu(), m_window->FileComparar());
+    const QStringList lines = m_window->txtOutput()->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 1 + 9 + 1);
+    QCOMPARE(lines[0], QStringLiteral("Valores que cambiarían: 2 de 9. Claves que este kernel no tiene: 5. ")
+                           + m_kernel->dropInPath() + QStringLiteral(" no está instalado."));
+    QCOMPARE(lines[1], QStringLiteral("= net.ipv4.tcp_window_scaling: ahora 1, fichero 1"));
+    QCOMPARE(lines[4], QStringLiteral("= net.ipv4.tcp_rmem: ahora 4096 87380 16777216, fichero 4096 87380 16777216"));
+    QCOMPARE(lines[7], QStringLiteral("\u2260 net.ipv4.tcp_ecn: ahora 2, fichero 1"));
+    QCOMPARE(lines[9], QStringLiteral("\u2260 net.core.somaxconn: ahora 4096, fichero 1024"));
+}
+
+void TestRestoreWindow::restoreWithNothingToRestoreRunsNothing()
+{
+    int engines = 0; // every command runs through an engine the window asks for
+    m_window->setEngineFactory([&engines] {
+        ++engines;
+        return std::make_unique<RecordingVelkor1>();
+    });
+    chooseMenuItem(m_window->menuBar(), m_window->FileMenu(), m_window->FileRestaurar());
+    QCOMPARE(m_window->txtOutput()->toPlainText(),
+             QStringLiteral("No hay nada que restaurar: ") + m_kernel->dropInPath()
+                 + QStringLiteral(" no está instalado y no hay registro de valores anteriores (") + recordPath()
+                 + QStringLiteral(").\n"));
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(engines, 0);
+}
+
+void TestRestoreWindow::restoreAsksFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("rootCommands");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("cancelled") << "Cancelar" << 0 << "Restauración cancelada: no se ha cambiado nada.\n";
+    QTest::newRow("authentication refused") << "Restaurar" << 1 << "No se ha cambiado nada: ";
+}
+
+void TestRestoreWindow::restoreAsksFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, rootCommands);
+    QFETCH(QString, shown);
+    QVERIFY(writeRecord());
+    QVERIFY(m_kernel->installDropIn(QStringLiteral("net.core.somaxconn=1024\nnet.ipv4.tcp_ecn=1\n")));
+    QList<RecordingVelkor1::Call> calls;
+    bool busyWhileRunning = false;
+    m_window->setEngineFactory([&] {
+        auto engine = std::make_unique<RecordingVelkor1>();
+        engine->respond = [&](const QString &command) {
+            calls.append({QStringLiteral("RunRaw"), command});
+            busyWhileRunning = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            return QStringLiteral("Error executing command as another user: Not authorized\n");
+        };
+        return engine;
+    });
+
+    ConfirmationAnswerer answerer(answer);
+    chooseMenuItem(m_window->menuBar(), m_window->FileMenu(), m_window->FileRestaurar());
+    QTRY_VERIFY(!answerer.text.isEmpty());
+
+    QCOMPARE(answerer.title, QStringLiteral("Restaurar valores anteriores"));
+    QCOMPARE(answerer.buttons.size(), 2);
+    QVERIFY(answerer.buttons.contains(QStringLiteral("Restaurar")) && answerer.buttons.contains(QStringLiteral("Cancelar")));
+    QVERIFY2(answerer.text.startsWith(QStringLiteral("Se borrará ") + m_kernel->dropInPath()), qPrintable(answerer.text));
+    QVERIFY2(answerer.text.contains(QStringLiteral("  net.core.somaxconn = 4096\n  net.ipv4.tcp_ecn = 2\n")),
+             qPrintable(answerer.text));
+    QCOMPARE(answerer.textFormat, Qt::PlainText);
+    QVERIFY2(answerer.text.contains(QStringLiteral("<b>net.core.somaxconn</b>=1")), qPrintable(answerer.text));
+    QTRY_VERIFY(m_window->txtOutput()->toPlainText().startsWith(shown));
+    QCOMPARE(calls.size(), rootCommands);
+    if (rootCommands > 0) {
+        QVERIFY(calls[0].command.startsWith(QStringLiteral("pkexec bash -lc \"")));
+        QVERIFY(busyWhileRunning);
+        QVERIFY2(m_window->txtOutput()->toPlainText().contains(QStringLiteral("Para hacerlo a mano en un terminal:")),
+                 qPrintable(m_window->txtOutput()->toPlainText()));
+    }
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(QFileInfo::exists(recordPath()));
+    QVERIFY(QFileInfo::exists(m_kernel->dropInPath()));
+}
+
+void TestRestoreWindow::applyAddsTheCheckOnlyAfterAnInstall_data()
+{
+    QTest::addColumn<bool>("installs");
+    QTest::newRow("installed") << true;
+    QTest::newRow("nothing installed") << false;
+}
+
+void TestRestoreWindow::applyAddsTheCheckOnlyAfterAnInstall()
+{
+    QFETCH(bool, installs);
+    const QString dropIn = m_kernel->dropInPath();
+    m_window->setEngineFactory([dropIn, installs] {
+        auto engine = std::make_unique<InstallingEngine>();
+        engine->dropIn = dropIn;
+        engine->installs = installs;
+        return engine;
+    });
+    m_window->cbECN()->setChecked(true);
+    QTest::mouseClick(m_window->btnAplicar(), Qt::LeftButton);
+
+    const QString reload = QStringLiteral("* Applying /etc/sysctl.d/99-velkor.conf ...\n");
+    const QString shown = m_window->txtOutput()->toPlainText();
+    if (installs) {
+        QVERIFY2(shown.startsWith(reload + QStringLiteral("\nComprobación: valores del fichero en vigor: 2 de 7.\n")),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("\n\u2260 net.ipv4.tcp_ecn: ahora 2, fichero 1\n")), qPrintable(shown));
+    } else {
+        QCOMPARE(shown, reload);
+    }
+    // The values from before were recorded first, whether or not the install happened.
+    QFile recorded(recordPath());
+    QVERIFY(recorded.open(QIODevice::ReadOnly));
+    QVERIFY(recorded.readAll().contains("\nnet.ipv4.tcp_ecn=2\n"));
+}
+
+QTEST_MAIN(TestRestoreWindow)
+#include "tst_restorewindow.moc"

@@ -1,5 +1,6 @@
 #include "LoginProfiles.h"
 #include "NamespaceUsers.h"
+#include "PrivateNamespace.h"
 #include "PrivilegesMessage.h"
 #include "ScopedEnvironmentVariable.h"
 #include "Velkor1.h"
@@ -24,12 +25,13 @@
 // "Aplicar (root)" for real: real pkexec, a running polkit, the real install
 // and reload, as root and as ordinary users, inside the private namespace that
 // tests/private-namespace.sh makes. Only that namespace changes.
+using PrivateNamespace::run;
+using PrivateNamespace::setSysctlValue;
+using PrivateNamespace::sysctlValue;
+
 namespace {
 
 const QString destination = QStringLiteral("/etc/sysctl.d/99-velkor.conf");
-const QStringList sysctlFolders = {QStringLiteral("/etc/sysctl.d"), QStringLiteral("/run/sysctl.d"),
-                                   QStringLiteral("/usr/local/lib/sysctl.d"), QStringLiteral("/usr/lib/sysctl.d"),
-                                   QStringLiteral("/lib/sysctl.d")};
 
 // Values a fresh network namespace does not have, so that each test sees the reload work.
 const QList<QPair<QString, QString>> startingValues = {
@@ -39,20 +41,6 @@ const QList<QPair<QString, QString>> startingValues = {
     {QStringLiteral("net.ipv4.tcp_keepalive_time"), QStringLiteral("7200")},
     {QStringLiteral("net.ipv4.tcp_fastopen"), QStringLiteral("1")},
 };
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    return QString::fromUtf8(process.readAll());
-}
-
-QString sysctlValue(const QString &key)
-{
-    return run(QStringLiteral("/sbin/sysctl"), {QStringLiteral("-n"), key}).trimmed();
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -70,41 +58,6 @@ void writeFile(const QString &path, const QByteArray &content)
 QStringList probeFiles()
 {
     return QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("velkor-probe*")}, QDir::Files | QDir::System);
-}
-
-// The mount on top at `path`: its file system type and source, as
-// /proc/self/mountinfo lists them ("tmpfs velkor-masked").
-QString topMount(const QString &path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    QString found;
-    for (const QString &line : QString::fromUtf8(readFile(QStringLiteral("/proc/self/mountinfo"))).split(QLatin1Char('\n'))) {
-        const QStringList fields = line.split(QLatin1Char(' '));
-        const qsizetype separator = fields.indexOf(QStringLiteral("-"));
-        if (fields.size() > 4 && fields[4] == canonical && separator > 0 && separator + 2 < fields.size())
-            found = fields[separator + 1] + QLatin1Char(' ') + fields[separator + 2];
-    }
-    return found;
-}
-
-// Where installing and reloading could reach the real machine, stop first.
-QString whyNotPrivate()
-{
-    if (!qEnvironmentVariableIsSet("VELKOR_PRIVATE_NAMESPACE"))
-        return QStringLiteral("run this test through tests/private-namespace.sh: it installs and reloads settings");
-    const QString ownNet = QFileInfo(QStringLiteral("/proc/self/ns/net")).symLinkTarget();
-    if (ownNet.isEmpty() || ownNet == QFileInfo(QStringLiteral("/proc/1/ns/net")).symLinkTarget())
-        return QStringLiteral("the network namespace is the machine's own");
-    const QString masked = QStringLiteral("tmpfs ") + qEnvironmentVariable("VELKOR_MASK_SOURCE");
-    for (const QString &folder : sysctlFolders) {
-        if (QFileInfo(folder).isDir() && topMount(folder) != masked)
-            return folder + QStringLiteral(" is not masked by the suite's tmpfs (") + topMount(folder) + QLatin1Char(')');
-    }
-    if (QFileInfo::exists(QStringLiteral("/etc/sysctl.conf")) && topMount(QStringLiteral("/etc/sysctl.conf")).isEmpty())
-        return QStringLiteral("/etc/sysctl.conf is not masked");
-    if (topMount(QStringLiteral("/tmp")) != QStringLiteral("tmpfs velkor-tmp"))
-        return QStringLiteral("/tmp is not the namespace's own");
-    return QString();
 }
 
 // The file text for the boxes, with BBR and fq as this machine's kernel has
@@ -180,7 +133,7 @@ private:
 
 void TestApplyEndToEnd::initTestCase()
 {
-    const QString why = whyNotPrivate();
+    const QString why = PrivateNamespace::whyNotPrivate();
     if (!why.isEmpty())
         QFAIL(qPrintable(why));
     QCOMPARE(geteuid(), 0u);
@@ -194,7 +147,7 @@ void TestApplyEndToEnd::init()
     m_homeVariable.emplace("HOME", QFile::encodeName(m_home.path())); // no login files of the machine's root
     QFile::remove(destination);
     for (const auto &[key, value] : startingValues) {
-        run(QStringLiteral("/sbin/sysctl"), {QStringLiteral("-q"), QStringLiteral("-w"), key + QLatin1Char('=') + value});
+        setSysctlValue(key, value);
         QCOMPARE(sysctlValue(key), value);
     }
 }

@@ -1,6 +1,7 @@
 #include "ConfirmationAnswerer.h"
 #include "MenuClicks.h"
 #include "NamespaceUsers.h"
+#include "PrivateNamespace.h"
 #include "Restore.h"
 #include "RestorePlan.h"
 #include "ScopedEnvironmentVariable.h"
@@ -25,6 +26,10 @@
 // Apply, then "Restaurar valores anteriores…", for real: real pkexec, a running
 // polkit, the real removal, reload and sysctl -w, inside the private namespace
 // that tests/private-namespace.sh makes. Only that namespace changes.
+using PrivateNamespace::run;
+using PrivateNamespace::setSysctlValue;
+using PrivateNamespace::sysctlValue;
+
 namespace {
 
 const QString destination = QStringLiteral("/etc/sysctl.d/99-velkor.conf");
@@ -40,20 +45,6 @@ const QList<QPair<QString, QString>> startingValues = {
     {QStringLiteral("net.ipv4.tcp_rmem"), QStringLiteral("4096\t131072\t6291456")},
 };
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    return QString::fromUtf8(process.readAll());
-}
-
-QString sysctlValue(const QString &key)
-{
-    return run(QStringLiteral("/sbin/sysctl"), {QStringLiteral("-n"), key}).trimmed();
-}
-
 QList<QPair<QString, QString>> currentValues()
 {
     // ip_forward: a key outside Velkor's that a hostile record names.
@@ -68,16 +59,6 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
-bool isPrivateNamespace()
-{
-    const QString ownNet = QFileInfo(QStringLiteral("/proc/self/ns/net")).symLinkTarget();
-    const QString initNet = QFileInfo(QStringLiteral("/proc/1/ns/net")).symLinkTarget();
-    QFile mountInfo(QStringLiteral("/proc/self/mountinfo"));
-    const QString mounts = mountInfo.open(QIODevice::ReadOnly) ? QString::fromUtf8(mountInfo.readAll()) : QString();
-    return qEnvironmentVariableIsSet("VELKOR_PRIVATE_NAMESPACE") && !ownNet.isEmpty() && ownNet != initNet
-        && mounts.contains(QStringLiteral(" /etc/sysctl.d "));
 }
 
 } // namespace
@@ -107,8 +88,9 @@ private:
 void TestRestoreEndToEnd::initTestCase()
 {
     // Never run where it would change the real machine.
-    if (!isPrivateNamespace())
-        QFAIL("run this test through tests/private-namespace.sh: it installs, removes and reloads settings");
+    const QString why = PrivateNamespace::whyNotPrivate();
+    if (!why.isEmpty())
+        QFAIL(qPrintable(why));
     QCOMPARE(geteuid(), 0u);
 }
 
@@ -120,7 +102,7 @@ void TestRestoreEndToEnd::init()
     m_tmpdir.emplace("TMPDIR", QFile::encodeName(m_area->path()));
     QFile::remove(destination);
     for (const auto &[key, value] : startingValues) {
-        run(QStringLiteral("/sbin/sysctl"), {QStringLiteral("-q"), QStringLiteral("-w"), key + QLatin1Char('=') + value});
+        setSysctlValue(key, value);
         QCOMPARE(sysctlValue(key), value);
     }
 }

@@ -64,3 +64,11 @@ test-deb: build
 screenshot: DEPS = build run desktop screenshot
 screenshot: build
 	scripts/screenshot.sh $(BUILD_DIR)/velkor docs/screenshot.png
+
+.PHONY: test-release
+
+# Everything above, as a new user of a Debian release does it, in a fresh
+# bare root of that release (as root; see scripts/test-release.sh).
+RELEASE ?= trixie
+test-release:
+	scripts/test-release.sh $(RELEASE)

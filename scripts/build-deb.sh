@@ -1,17 +1,13 @@
 #!/bin/sh
 # Usage: build-deb.sh OUT_DIR
 # Builds the Debian package from a clean copy of the source tree: the files
-# that git tracks or would track, as they are in the work tree now, without
-# build folders. The package, with its .changes and .buildinfo files, ends up
-# in OUT_DIR; earlier contents of OUT_DIR are removed.
+# that scripts/list-sources.sh names (from a git clone or an unpacked source
+# tarball), as they are in the work tree now, without build folders. The
+# package, with its .changes and .buildinfo files, ends up in OUT_DIR;
+# earlier contents of OUT_DIR are removed.
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 out_dir=$1
-
-if ! git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    echo "build-deb.sh copies the source tree with git; run dpkg-buildpackage -b in the tree instead" >&2
-    exit 1
-fi
 
 version=$(dpkg-parsechangelog --file "$source_dir/debian/changelog" --show-field Version)
 copy="$out_dir/velkor-$version"
@@ -20,10 +16,8 @@ trap 'rm -f "$file_list"' EXIT
 rm -rf "$out_dir"
 mkdir -p "$copy"
 # Listed before anything is copied, so that an output folder inside the tree
-# is never copied into itself. Files deleted but not yet committed are left out.
-(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard) \
-    | (cd "$source_dir" && xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) \
-    >"$file_list"
+# is never copied into itself.
+"$source_dir/scripts/list-sources.sh" >"$file_list"
 tar -C "$source_dir" --null --files-from="$file_list" -cf - | tar -C "$copy" -xf -
 
 (cd "$copy" && dpkg-buildpackage --build=binary --no-sign --jobs="${JOBS:-$(nproc)}")

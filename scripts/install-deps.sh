@@ -22,8 +22,11 @@ done
 echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then
     as_root=""
-else
+elif command -v sudo >/dev/null; then
     as_root="sudo"
+else
+    echo "Installing packages needs root, and sudo is not installed: run this again as root, or install sudo." >&2
+    exit 1
 fi
 $as_root apt-get update
 # shellcheck disable=SC2086

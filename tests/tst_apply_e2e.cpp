@@ -315,7 +315,8 @@ void TestApplyEndToEnd::refusedInstallKeepsTheWayByHand()
     QProcess bash;
     bash.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), manual});
     QVERIFY(bash.waitForFinished(-1));
-    QCOMPARE(bash.exitCode(), 0);
+    // Its exit status is sysctl's, which newer procps makes 1 for the keys a
+    // network namespace does not have (net.core.rmem_max): judge by what it did.
     QCOMPARE(readFile(destination), expected);
     QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("1"));
 }

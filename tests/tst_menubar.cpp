@@ -162,13 +162,23 @@ void TestMenuBar::menuEntries()
     for (const QAction *action : shown->actions())
         QVERIFY(action->isVisible());
 
-    // What the open menu really shows.
-    QTest::mouseClick(m_window->menuBar(), Qt::LeftButton, {}, m_window->menuBar()->actionGeometry(shown->menuAction()).center());
-    QTRY_VERIFY(shown->isVisible());
-    for (QAction *action : shown->actions())
-        QVERIFY(!shown->actionGeometry(action).isEmpty());
-    QTest::keyClick(shown, Qt::Key_Escape);
-    QTRY_VERIFY(!shown->isVisible());
+    // What the user sees after a click on the menu's title.
+    QMenuBar *bar = m_window->menuBar();
+    clickMenuTitle(bar, shown);
+    if (entries.isEmpty()) {
+        // Nothing to choose from: depending on the Qt version an empty menu
+        // opens as a bare frame or not at all, but it never shows an entry.
+        QWidget *popup = QApplication::activePopupWidget();
+        QVERIFY(!popup || (popup == shown && shown->actions().isEmpty()));
+    } else {
+        QTRY_COMPARE(QApplication::activePopupWidget(), shown);
+        for (QAction *action : shown->actions())
+            QVERIFY(!shown->actionGeometry(action).isEmpty());
+    }
+    if (shown->isVisible()) {
+        QTest::keyClick(shown, Qt::Key_Escape);
+        QTRY_VERIFY(!shown->isVisible());
+    }
 }
 
 void TestMenuBar::onlyTheFiveShortcuts()

@@ -37,7 +37,7 @@ grep -qF "<id>$id</id>" "$metainfo" || fail "the metainfo does not carry the id 
 grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
     || fail "the metainfo does not launch $id.desktop"
 # The metadata together with the desktop entry and icons it refers to.
-appstreamcli validate-tree --no-net --strict "$root" || fail "the metadata in $root does not validate"
+"$(dirname "$0")/validate-metainfo.sh" validate-tree "$root" || fail "the metadata in $root does not validate"
 
 icons=$usr/share/icons/hicolor
 [ -f "$icons/scalable/apps/$id.svg" ] || fail "the scalable icon $id.svg is missing"

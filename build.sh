@@ -1,0 +1,9 @@
+#!/bin/sh
+# Usage: ./build.sh [TARGET...]      (sh build.sh ... works as well)
+# The first command on a bare Debian or Ubuntu system: installs make when it
+# is missing, then runs "make TARGET...". The make targets (see Makefile and
+# README.md) install whatever else they need.
+set -eu
+cd "$(dirname "$0")"
+scripts/install-deps.sh bootstrap
+exec make "$@"

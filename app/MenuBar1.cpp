@@ -15,8 +15,12 @@ QAction *makeItem(QObject *parent, const MenuTexts::Item &item)
 {
     auto *action = new QAction(parent);
     action->setObjectName(item.name);
-    action->setText(item.caption);
-    action->setSeparator(item.caption == MenuTexts::separatorCaption);
+    // The caption "-" marks a separator; Qt would draw a separator's text
+    // beside its line, so a separator keeps none.
+    const bool separator = item.caption == MenuTexts::separatorCaption;
+    action->setSeparator(separator);
+    if (!separator)
+        action->setText(item.caption);
     action->setVisible(true);
     action->setShortcut(item.shortcut);
     return action;

@@ -137,16 +137,16 @@ void TestMenuBar::menuEntries_data()
     QTest::newRow("File") << "FileMenu"
                           << QStringList{"FileComparar|Comparar con el sistema|",
                                          "FileRestaurar|Restaurar valores anteriores…|",
-                                         "FileSeparator1|-||separator",
+                                         "FileSeparator1|||separator",
                                          "FileQuit|E&xit|"};
     QTest::newRow("Edit") << "EditMenu"
                           << QStringList{"EditUndo|&Undo|Ctrl+Z",
-                                         "EditSeparator1|-||separator",
+                                         "EditSeparator1|||separator",
                                          "EditCut|Cu&t|Ctrl+X",
                                          "EditCopy|&Copy|Ctrl+C",
                                          "EditPaste|&Paste|Ctrl+V",
                                          "EditClear|&Delete|",
-                                         "EditSeparator2|-||separator",
+                                         "EditSeparator2|||separator",
                                          "EditSelectAll|Select &All|Ctrl+A"};
     QTest::newRow("Window") << "WindowMenu" << QStringList();
     QTest::newRow("Help") << "HelpMenu" << QStringList{"HelpAcercade|Acerca de ...|"};

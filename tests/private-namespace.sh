@@ -8,7 +8,8 @@
 #   whether or not something is mounted there already, and /etc/sysctl.conf,
 #   where there is one, by an empty file; the network settings belong to the
 #   namespace's own network stack;
-# - /tmp and /run are tmpfs of their own;
+# - /tmp and /run are tmpfs of their own (where the suite itself lies in the
+#   machine's /tmp, its folder is bound in again at the same place);
 # - a D-Bus system bus and polkitd of their own run on the private /run/dbus,
 #   with the suite's polkit rules (polkit-rules.js) in place of this machine's;
 # - the suite's users (below) exist in private copies of /etc/passwd and
@@ -25,6 +26,7 @@ test_users="velkor-allowed:61001 velkor-refused:61002 velkor-once:61003"
 mask_source=velkor-masked
 sysctl_folders="/etc/sysctl.d /run/sysctl.d /usr/local/lib/sysctl.d /usr/lib/sysctl.d /lib/sysctl.d"
 polkitd=/usr/lib/polkit-1/polkitd
+here=$(cd "$(dirname "$0")" && pwd)
 
 skip() {
     echo "SKIP: $*" >&2
@@ -46,9 +48,25 @@ inside() {
     if [ -e /etc/sysctl.conf ]; then
         mount --bind /dev/null /etc/sysctl.conf
     fi
-    mount -t tmpfs -o mode=1777 velkor-tmp /tmp
     mount -t tmpfs -o mode=0755 velkor-run /run
-    mkdir -p /run/dbus /run/velkor-etc
+    mkdir -p /run/dbus /run/velkor-etc /run/velkor-machine-tmp
+    # /tmp becomes the namespace's own. The suite's own folders that lie in
+    # the machine's /tmp (a clone built there) stay where they were.
+    mount --bind /tmp /run/velkor-machine-tmp
+    mount -t tmpfs -o mode=1777 velkor-tmp /tmp
+    for path in "$here" "$(dirname "$1")" "$PWD"; do
+        case $path in
+        /tmp/?*)
+            top=${path#/tmp/}
+            top=${top%%/*}
+            if [ ! -e "/tmp/$top" ]; then
+                mkdir "/tmp/$top"
+                mount --bind "/run/velkor-machine-tmp/$top" "/tmp/$top"
+            fi
+            ;;
+        esac
+    done
+    umount /run/velkor-machine-tmp
 
     cp /etc/passwd /etc/group /run/velkor-etc/
     for entry in $test_users; do
@@ -64,7 +82,7 @@ inside() {
     mount --bind /run/velkor-etc/group /etc/group
 
     mkdir -p /run/velkor-rules
-    cp "$(dirname "$0")/polkit-rules.js" /run/velkor-rules/10-velkor-tests.rules
+    cp "$here/polkit-rules.js" /run/velkor-rules/10-velkor-tests.rules
     chmod 0755 /run/velkor-rules
     chmod 0644 /run/velkor-rules/10-velkor-tests.rules
     for folder in /etc/polkit-1/rules.d /usr/share/polkit-1/rules.d; do
@@ -114,4 +132,4 @@ unshare --mount --net true 2>/dev/null || skip "this machine cannot make mount a
 for program in pkexec dbus-daemon dbus-send setpriv "$polkitd"; do
     command -v "$program" >/dev/null || skip "$program is not installed"
 done
-exec unshare --mount --net --propagation private -- bash "$0" --inside "$@"
+exec unshare --mount --net --propagation private -- bash "$here/private-namespace.sh" --inside "$@"

@@ -26,7 +26,9 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velkor ' | head
 echo "Mapped: $(xdotool getwindowname "$window")"
 
 # The desktop ties the window to its entry (and icon) through this class.
-expected_class=$(sed -n 's/^StartupWMClass=//p' "$root"/usr/share/applications/*.desktop)
+# Velkor's own entry (its application id ends in ".velkor"): on an installed
+# system the folder holds other programs' entries too.
+expected_class=$(sed -n 's/^StartupWMClass=//p' "$root"/usr/share/applications/*.velkor.desktop)
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= ".*", "\(.*\)"$/\1/p')
 [ "$class" = "$expected_class" ] || fail 1 "window class \"$class\", the desktop entry names \"$expected_class\""
 

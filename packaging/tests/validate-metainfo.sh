@@ -2,13 +2,13 @@
 # Usage: validate-metainfo.sh validate FILE...
 #        validate-metainfo.sh validate-tree ROOT
 # Runs this system's appstreamcli on Velkor's AppStream metadata, strictly
-# (every issue above pedantic fails) and without the network.
+# (every report above pedantic fails) and without the network.
 #
 # The metadata is written in the current AppStream format, which names the
 # developer with <developer id="..."><name>...</name></developer>. AppStream
 # before 1.0 (Debian 12, Ubuntu 24.04) does not know that element yet and
 # reports it as an unknown tag; there, and only there, that one report is let
-# through. Any other issue fails on every release.
+# through. Any other report fails on every release.
 set -eu
 command=$1
 shift
@@ -26,12 +26,12 @@ case $version in
     0.*) ;;
     *) exit "$status" ;;
 esac
-issues=$(printf '%s\n' "$output" | grep -E '^ *[EWIP]: ' || true)
-if [ -z "$issues" ]; then
-    echo "validate-metainfo.sh: appstreamcli $version failed (status $status) without naming an issue" >&2
+reports=$(printf '%s\n' "$output" | grep -E '^ *[EWIP]: ' || true)
+if [ -z "$reports" ]; then
+    echo "validate-metainfo.sh: appstreamcli $version failed (status $status) without naming a report" >&2
     exit "$status"
 fi
-others=$(printf '%s\n' "$issues" | sed -E 's/^ *[EWIP]: [^ ]*: //' | grep -vxF "$older_validator_reports" || true)
+others=$(printf '%s\n' "$reports" | sed -E 's/^ *[EWIP]: [^ ]*: //' | grep -vxF "$older_validator_reports" || true)
 if [ -n "$others" ]; then
     exit "$status"
 fi

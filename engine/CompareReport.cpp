@@ -33,8 +33,7 @@ QString compareReport(const QString &conf, const SystemFiles &files)
 
 QString installCheck(const QString &conf, const FileStamp &before, const SystemFiles &files)
 {
-    const DropInFile installed = DropInFile::read(files.dropIn);
-    if (FileStamp::of(files.dropIn) == before || installed.state != DropInFile::State::Present || installed.text != conf)
+    if (!writtenAnew(files.dropIn, before, conf))
         return QString();
     const ValueComparison comparison = ValueComparison::of(confEntries(conf), KernelValues(files.sysctlRoot));
     return CompareTexts::inForce.arg(comparison.inForceCount()).arg(comparison.values.size()) + QLatin1Char('\n')

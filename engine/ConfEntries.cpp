@@ -12,11 +12,6 @@ namespace {
 const QLatin1Char assignment('=');
 const QLatin1Char space(' ');
 
-bool isComment(const QString &line)
-{
-    return line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';'));
-}
-
 bool isName(const QString &value)
 {
     static const QRegularExpression name(QStringLiteral("\\A[a-z][a-z0-9_]{0,31}\\z"));
@@ -32,6 +27,11 @@ bool isNumberList(const QString &value, qsizetype count)
 }
 
 } // namespace
+
+bool isComment(const QString &line)
+{
+    return line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';'));
+}
 
 QList<ConfEntry> confEntries(const QString &text)
 {

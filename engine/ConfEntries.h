@@ -13,6 +13,9 @@ struct ConfEntry
     bool operator==(const ConfEntry &other) const { return key == other.key && value == other.value; }
 };
 
+// Whether a trimmed line of a sysctl file is a comment ("#" or ";" first).
+bool isComment(const QString &line);
+
 // The settings of a sysctl file in their order; comments, blank lines and
 // lines without "=" are left out. Keys and values are trimmed.
 QList<ConfEntry> confEntries(const QString &text);

@@ -36,6 +36,7 @@ FileStamp FileStamp::of(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return stamp;
     stamp.exists = true;
+    stamp.device = info.st_dev;
     stamp.inode = info.st_ino;
     stamp.changedSeconds = info.st_ctim.tv_sec;
     stamp.changedNanoseconds = info.st_ctim.tv_nsec;
@@ -44,6 +45,14 @@ FileStamp FileStamp::of(const QString &path)
 
 bool FileStamp::operator==(const FileStamp &other) const
 {
-    return exists == other.exists && inode == other.inode && changedSeconds == other.changedSeconds
-        && changedNanoseconds == other.changedNanoseconds;
+    return exists == other.exists && device == other.device && inode == other.inode
+        && changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds;
+}
+
+bool writtenAnew(const QString &path, const FileStamp &before, const QString &text)
+{
+    if (FileStamp::of(path) == before)
+        return false;
+    const DropInFile now = DropInFile::read(path);
+    return now.state == DropInFile::State::Present && now.text == text;
 }

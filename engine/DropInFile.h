@@ -16,10 +16,12 @@ struct DropInFile
 };
 
 // The identity of whatever is at a path and its last change: a file that was
-// written again (or removed, or put there) no longer matches an earlier stamp.
+// written again (or removed, or put there) no longer matches an earlier stamp,
+// even when its content stays the same.
 struct FileStamp
 {
     bool exists = false;
+    dev_t device = 0;
     ino_t inode = 0;
     long long changedSeconds = 0;
     long changedNanoseconds = 0;
@@ -28,3 +30,7 @@ struct FileStamp
     bool operator==(const FileStamp &other) const;
     bool operator!=(const FileStamp &other) const { return !(*this == other); }
 };
+
+// Whether the file at `path` was written anew since `before` and now holds
+// exactly `text`: what an install leaves, and a refused or failed one does not.
+bool writtenAnew(const QString &path, const FileStamp &before, const QString &text);

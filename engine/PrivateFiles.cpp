@@ -11,11 +11,6 @@
 
 namespace {
 
-QString systemMessage(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 int openExclusively(const QByteArray &path)
 {
     return ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
@@ -39,6 +34,11 @@ bool writeAll(int fd, const QByteArray &content)
 }
 
 } // namespace
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 bool isOwnRegularFile(const QString &path)
 {
@@ -105,18 +105,4 @@ std::optional<QByteArray> takeOwnFile(const QString &path, qint64 limit)
     ::unlink(nativePath.constData());
     content.truncate(filled);
     return content;
-}
-
-bool FileIdentity::operator==(const FileIdentity &other) const
-{
-    return exists == other.exists && device == other.device && inode == other.inode
-        && changeSeconds == other.changeSeconds && changeNanoseconds == other.changeNanoseconds;
-}
-
-FileIdentity fileIdentity(const QString &path)
-{
-    struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return {true, info.st_dev, info.st_ino, qint64(info.st_ctim.tv_sec), long(info.st_ctim.tv_nsec)};
 }

@@ -5,8 +5,6 @@
 
 #include <optional>
 
-#include <sys/types.h>
-
 // Files that a root command later reads or writes, made so that no other user
 // can put something of theirs in their place.
 
@@ -24,21 +22,10 @@ bool isOwnRegularFile(const QString &path);
 // its path, or an empty text and the system's message in `error`.
 QString createUniqueFile(const QString &pathTemplate, QString *error);
 
+// The system's message for an error number (errno).
+QString systemMessage(int error);
+
 // Reads at most `limit` bytes of the user's own regular file at `path` (never
 // through a link) and removes it. Nothing when it is not such a file.
 std::optional<QByteArray> takeOwnFile(const QString &path, qint64 limit);
 
-// Which file stands at a path: its device, inode and change time. Installing a
-// file anew changes it even when the content stays the same.
-struct FileIdentity
-{
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    qint64 changeSeconds = 0;
-    long changeNanoseconds = 0;
-
-    bool operator==(const FileIdentity &other) const;
-    bool operator!=(const FileIdentity &other) const { return !(*this == other); }
-};
-FileIdentity fileIdentity(const QString &path);

@@ -1,6 +1,7 @@
 #include "SafeFolders.h"
 
 #include "FolderTexts.h"
+#include "PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,11 +17,6 @@ namespace {
 bool isTrustedOwner(uid_t owner)
 {
     return owner == 0 || owner == ::geteuid();
-}
-
-QString systemMessage(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Every path from "/" down to `path`: "/", "/a", "/a/b", ...

@@ -15,7 +15,6 @@
 #include <QSysInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -36,11 +35,11 @@ QString preparedRecordPath(const QString &path, QString *problem)
     const QFileInfo record(path);
     const QString folder = record.absolutePath();
     if (!QDir().mkpath(QFileInfo(folder).absolutePath())) {
-        *problem = QString::fromLocal8Bit(std::strerror(errno));
+        *problem = systemMessage(errno);
         return QString();
     }
     if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && errno != EEXIST) {
-        *problem = QString::fromLocal8Bit(std::strerror(errno));
+        *problem = systemMessage(errno);
         return QString();
     }
     const QString canonical = safeFolder(folder, problem);
@@ -95,7 +94,7 @@ void parseRecord(const QString &text, RecordContents &contents)
         const QString line = lines[i].trimmed();
         const int number = i + 1;
         if (entries.isEmpty()) {
-            if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')) && !line.startsWith(QLatin1Char(';')))
+            if (!line.isEmpty() && !isComment(line))
                 contents.problems << unusedLine(number, RecordTexts::noAssignment, line);
             continue;
         }

@@ -3,6 +3,7 @@
 #include "ApplyTexts.h"
 #include "CommandRunner.h"
 #include "ConfText.h"
+#include "DropInFile.h"
 #include "EngineTexts.h"
 #include "KernelValues.h"
 #include "PrivateFiles.h"
@@ -99,12 +100,6 @@ QString runAsRoot(Velkor1 &engine, const QString &script)
     return engine.RunRaw(ApplyTexts::asRoot.arg(escapeForDoubleQuotes(script)));
 }
 
-QString readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 QString noPrivilegesMessage(const QString &tempShellPath)
 {
     return ApplyTexts::noPrivileges.arg(qEnvironmentVariable("USER"), tempShellPath);
@@ -187,12 +182,11 @@ QString Velkor1::ApplyConf(const QString &conf)
     if (QString::fromUtf8(probeAnswer).trimmed() != ApplyTexts::rootUserId)
         return noPrivilegesMessage(tempShellPath);
 
-    const FileIdentity before = fileIdentity(ApplyTexts::destination);
+    const FileStamp before = FileStamp::of(ApplyTexts::destination);
     const QString installOutput = runAsRoot(*this, ApplyTexts::installScript.arg(tempShellPath));
     // The second password dialog may have been refused, or install may have
     // failed: only a file written anew with this text counts as installed.
-    const bool installed = fileIdentity(ApplyTexts::destination) != before && readFile(ApplyTexts::destination) == text;
-    if (!installed) {
+    if (!writtenAnew(ApplyTexts::destination, before, text)) {
         const bool endsLine = installOutput.isEmpty() || installOutput.endsWith(QLatin1Char('\n'));
         return installOutput + (endsLine ? QString() : ApplyTexts::lineEnd) + noPrivilegesMessage(tempShellPath);
     }

@@ -1,3 +1,4 @@
+#include "KernelFacts.h"
 #include "LoginProfiles.h"
 #include "NamespaceUsers.h"
 #include "PrivateNamespace.h"
@@ -77,16 +78,9 @@ QByteArray expectedFile(bool ecn, bool backlog, bool timeouts, bool bbr)
         text += "net.core.netdev_max_backlog=5000\nnet.core.somaxconn=1024\n";
     if (timeouts)
         text += "net.ipv4.tcp_fin_timeout=15\nnet.ipv4.tcp_keepalive_time=300\n";
-    const auto modprobeFinds = [](const QString &module) {
-        QProcess modprobe;
-        modprobe.start(QStringLiteral("/sbin/modprobe"), {QStringLiteral("-n"), module});
-        return modprobe.waitForFinished() && modprobe.exitStatus() == QProcess::NormalExit && modprobe.exitCode() == 0;
-    };
-    const bool offered = QString::fromUtf8(readFile(QStringLiteral("/proc/sys/net/ipv4/tcp_available_congestion_control")))
-                             .simplified().split(QLatin1Char(' ')).contains(QStringLiteral("bbr"));
-    if (bbr && (offered || modprobeFinds(QStringLiteral("tcp_bbr")))) {
+    if (bbr && KernelFacts::bbrAvailable()) {
         text += "net.ipv4.tcp_congestion_control=bbr\n";
-        if (modprobeFinds(QStringLiteral("sch_fq")))
+        if (KernelFacts::fqAvailable())
             text += "net.core.default_qdisc=fq\n";
     }
     return text;

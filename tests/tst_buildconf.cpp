@@ -1,3 +1,4 @@
+#include "KernelFacts.h"
 #include "LoginProfiles.h"
 #include "RecordingVelkor1.h"
 #include "ScopedEnvironmentVariable.h"
@@ -7,7 +8,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <QProcess>
 #include <QtTest>
 
 #include <optional>
@@ -95,20 +95,6 @@ void answerAs(RecordingVelkor1 &engine, const ProbeCase &probe)
         const QString marker = marked.captured(1) + QLatin1Char('\n');
         return probe.profileBefore + marker + answer + marker + probe.profileAfter;
     };
-}
-
-// Whether this machine's kernel offers `name`, asked without any shell.
-bool kernelOffers(const QString &name)
-{
-    QFile list(QStringLiteral("/proc/sys/net/ipv4/tcp_available_congestion_control"));
-    return list.open(QIODevice::ReadOnly) && QString::fromUtf8(list.readAll()).simplified().split(QLatin1Char(' ')).contains(name);
-}
-
-bool modprobeFinds(const QString &module)
-{
-    QProcess modprobe;
-    modprobe.start(QStringLiteral("/sbin/modprobe"), {QStringLiteral("-n"), module});
-    return modprobe.waitForFinished() && modprobe.exitStatus() == QProcess::NormalExit && modprobe.exitCode() == 0;
 }
 
 } // namespace
@@ -249,8 +235,8 @@ void TestBuildConf::agreesWithThisKernelWhateverTheProfilePrints()
     const ScopedEnvironmentVariable homeVariable("HOME", QFile::encodeName(home.path()));
 
     // The real engine against this machine's kernel and modprobe.
-    const bool bbr = kernelOffers(QStringLiteral("bbr")) || modprobeFinds(QStringLiteral("tcp_bbr"));
-    const bool fq = bbr && modprobeFinds(QStringLiteral("sch_fq"));
+    const bool bbr = KernelFacts::bbrAvailable();
+    const bool fq = KernelFacts::fqAvailable();
     QCOMPARE(Velkor1().IsBBRAvailableX(), bbr);
     QList<int> lines = {1, 2, 3, 4, 5, 6, 7};
     if (bbr)

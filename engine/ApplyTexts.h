@@ -7,7 +7,9 @@ namespace ApplyTexts {
 
 inline const QString destination = QStringLiteral("/etc/sysctl.d/99-velkor.conf");
 inline const QString defaultTempFolder = QStringLiteral("/tmp");
-inline const QString tempFilePrefix = QStringLiteral("velkor_");
+// The temporary file's name: the seconds for the user's eye, then a part that
+// mkstemp makes unique.
+inline const QString tempFileTemplate = QStringLiteral("velkor_%1_XXXXXX");
 
 inline const QString probeTemplate = QStringLiteral("/tmp/velkor-probe.XXXXXX");
 inline const QString makeProbeFile = QStringLiteral("mktemp ") + probeTemplate;
@@ -20,23 +22,45 @@ inline const QString rootUserId = QStringLiteral("0");
 
 // Reloads every sysctl file, leaving out the complaints about keys that root may
 // not set here (in a container, say).
-inline const QString reloadAll = QStringLiteral("/usr/sbin/sysctl --system 2>&1 | grep -v 'permission denied on key'");
-inline const QString installScript = QStringLiteral("install -m 0644 %1 ") + destination + QStringLiteral("\n") + reloadAll;
+inline const QString reloadAll = QStringLiteral("/usr/sbin/sysctl --system 2>&1 | /usr/bin/grep -v 'permission denied on key'");
+// Root writes the text that the command itself carries (%1, base64) into a
+// file of its own in the destination's folder, under a name that sysctl never
+// loads, and renames it over the destination, so that the file appears whole;
+// the file of its own goes on any failure. Nothing a user can write is read.
+inline const QString installScript = QStringLiteral(
+    "velkor_new=$(/usr/bin/mktemp /etc/sysctl.d/.velkor.XXXXXX) && "
+    "{ printf %s '%1' | /usr/bin/base64 -d > \"$velkor_new\" && /usr/bin/chmod 0644 \"$velkor_new\" && "
+    "/usr/bin/mv -f -T \"$velkor_new\" ") + destination + QStringLiteral(" || /usr/bin/rm -f -- \"$velkor_new\"; }\n") + reloadAll;
+// Longer texts are refused before anything runs: the command carries the text,
+// and the kernel limits one argument to 128 KiB.
+inline constexpr qsizetype longestText = 16 * 1024;
 
-// Runs a script as the command string of a root login bash.
-inline const QString asRoot = QStringLiteral("pkexec bash -lc \"%1\"");
+// Runs a script as the command string of a root login bash. Both programs by
+// their full paths: the user's PATH may find others first (~/bin, ~/.local/bin).
+inline const QString asRoot = QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"%1\"");
 
 inline const QString lineEnd = QStringLiteral("\n");
 
 inline const QString tempFileError = QStringLiteral("Error creando fichero temporal: ");
 inline const QString probeFileError = QStringLiteral("Error creando fichero de comprobación: ");
+inline const QString textTooLong = QStringLiteral(
+    "No se instala nada: el texto generado ocupa %1 bytes y el máximo es %2.");
 
-// The five lines shown when root rights were not obtained; %1 is the user, %2 the temporary file.
+// Root ran the install, but the file is not what Velkor built (a line of its own
+// after root's output), then the way by hand.
+inline const QString notTheBuiltText = QStringLiteral(
+    "Atención: /etc/sysctl.d/99-velkor.conf se ha escrito, pero no contiene el texto generado.");
+inline const QString notWritten = QStringLiteral(
+    "Atención: /etc/sysctl.d/99-velkor.conf no se ha escrito.");
+
+// The way by hand, the last two lines of the message below; %1 is the temporary file.
+inline const QString byHand = QStringLiteral(
+    "Si prefieres, ejecuta manualmente:\n"
+    "  sudo install -m 0644 %1 /etc/sysctl.d/99-velkor.conf && sudo /usr/sbin/sysctl --system");
+// The five lines shown when root rights were not obtained; %1 is the user, then the way by hand.
 inline const QString noPrivileges = QStringLiteral(
     "No se pudieron obtener privilegios de administrador.\n"
     "\u2022 En el diálogo de autenticación escribe la contraseña de tu usuario (%1), no la de root.\n"
-    "\u2022 Comprueba que tu usuario pertenece a 'sudo' (ya lo está).\n"
-    "Si prefieres, ejecuta manualmente:\n"
-    "  sudo install -m 0644 %2 /etc/sysctl.d/99-velkor.conf && sudo /usr/sbin/sysctl --system");
+    "\u2022 Comprueba que tu usuario pertenece a 'sudo' (ya lo está).\n");
 
 } // namespace ApplyTexts

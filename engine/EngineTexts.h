@@ -14,8 +14,10 @@ inline const QString mergeErrorOutput = QStringLiteral(" 2>&1");
 
 // A command whose answer decides something runs between two prints of a marker
 // picked afresh for each run (%1), and only what it printed between them
-// counts: the login profile prints before the script (or an exit trap after
-// it) and cannot know the marker.
+// counts: a chatty login profile prints before the script (or an exit trap
+// after it) without knowing the marker. A hostile profile could read it from
+// $BASH_EXECUTION_STRING, but a profile like that owns the user's shell
+// anyway; nothing that root does rests on these answers.
 inline const QString markedCommand = QStringLiteral("echo %1; %2; echo %1");
 inline const QString markerPrefix = QStringLiteral("velkor-");
 

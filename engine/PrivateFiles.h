@@ -8,12 +8,24 @@
 // Files that a root command later reads or writes, made so that no other user
 // can put something of theirs in their place.
 
-// Writes `content` to `path`, readable and writable by the user alone. The file
-// is created exclusively, never through an existing file or symbolic link; an
-// existing regular file of the user's own (an earlier apply in the same second)
-// is replaced. Returns an empty text on success, otherwise the system's message
-// for the error; a failed write leaves no file behind.
-QString writePrivateFile(const QString &path, const QByteArray &content);
+// Creates a new file from a mkstemp template (ending in XXXXXX) and writes
+// `content` to it, readable and writable by the user alone. The name is made
+// unique and the file created exclusively, never through anything already
+// there, whatever others put in the folder first. Returns the file's path, or
+// an empty text and the system's message in `error`; a failed write leaves no
+// file behind.
+QString writeNewPrivateFile(const QString &pathTemplate, const QByteArray &content, QString *error);
+
+// Puts `content` at `path` whole or not at all: written beside it with every
+// write checked, flushed to disk, then renamed over it, the folder flushed too.
+// Readable and writable by the user alone. Returns an empty text on success,
+// otherwise the system's message; on failure nothing new is left behind (a full
+// disk is a failure, not an empty file).
+QString writeFileDurably(const QString &path, const QByteArray &content);
+
+// Renames `from` to `to` in the same folder and flushes the folder to disk.
+// Returns an empty text, or the system's message.
+QString renameDurably(const QString &from, const QString &to);
 
 // Whether `path` names a regular file (not a link) that belongs to this user.
 bool isOwnRegularFile(const QString &path);

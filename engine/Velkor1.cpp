@@ -7,6 +7,7 @@
 #include "EngineTexts.h"
 #include "KernelValues.h"
 #include "PrivateFiles.h"
+#include "RootCommand.h"
 #include "SafeFolders.h"
 #include "ShellQuoting.h"
 
@@ -18,9 +19,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-// Enough for root's user id and a line end; anything longer is not an answer.
-constexpr qint64 longestProbeAnswer = 64;
 
 void appendLines(QString &text, const QStringList &lines)
 {
@@ -79,9 +77,9 @@ QString tempFolder()
     return folder.isEmpty() ? ApplyTexts::defaultTempFolder : folder;
 }
 
-QString tempFileName()
+QString tempFileTemplate(const QString &folder)
 {
-    return ApplyTexts::tempFilePrefix + QString::number(QDateTime::currentSecsSinceEpoch());
+    return folder + QLatin1Char('/') + ApplyTexts::tempFileTemplate.arg(QDateTime::currentSecsSinceEpoch());
 }
 
 // The probe file that mktemp reported, if it is a fresh, empty file of this
@@ -95,14 +93,15 @@ QString acceptedProbePath(const QString &mktempOutput)
                                                                                                        : QString();
 }
 
-QString runAsRoot(Velkor1 &engine, const QString &script)
-{
-    return engine.RunRaw(ApplyTexts::asRoot.arg(escapeForDoubleQuotes(script)));
-}
-
 QString noPrivilegesMessage(const QString &tempShellPath)
 {
-    return ApplyTexts::noPrivileges.arg(qEnvironmentVariable("USER"), tempShellPath);
+    return ApplyTexts::noPrivileges.arg(qEnvironmentVariable("USER")) + ApplyTexts::byHand.arg(tempShellPath);
+}
+
+// `text`, ended by a line end unless it is empty or has one.
+QString withFinalLineEnd(const QString &text)
+{
+    return text.isEmpty() || text.endsWith(QLatin1Char('\n')) ? text : text + ApplyTexts::lineEnd;
 }
 
 } // namespace
@@ -150,48 +149,57 @@ QString Velkor1::GetStatus()
 
 QString Velkor1::ApplyConf(const QString &conf)
 {
-    // Root copies the file by its path after the password dialog: only a
-    // folder that no one else can write into keeps that path ours.
-    QString folderProblem;
-    const QString folder = safeFolder(tempFolder(), &folderProblem);
-    if (folder.isEmpty())
-        return ApplyTexts::tempFileError + folderProblem;
-    const QString tempPath = folder + QLatin1Char('/') + tempFileName();
     const QString text = withLfLineEnds(conf);
-    const QString writeError = writePrivateFile(tempPath, text.toUtf8());
-    if (!writeError.isNull())
-        return ApplyTexts::tempFileError + writeError;
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() > ApplyTexts::longestText)
+        return ApplyTexts::textTooLong.arg(bytes.size()).arg(ApplyTexts::longestText);
+
+    // The temporary file serves the way by hand alone: root is given the text
+    // itself. Still, it is made only where no one else can swap it.
+    QString problem;
+    const QString folder = safeFolder(tempFolder(), &problem);
+    if (folder.isEmpty())
+        return ApplyTexts::tempFileError + problem;
+    const QString tempPath = writeNewPrivateFile(tempFileTemplate(folder), bytes, &problem);
+    if (tempPath.isEmpty())
+        return ApplyTexts::tempFileError + problem;
     const QString tempShellPath = quoteForShell(tempPath);
 
-    // Root writes into the probe file by its path as well.
-    QString probeError;
+    // Root writes into the probe file by its path.
     QString probePath;
-    if (!safeFolder(ApplyTexts::probeFolder, &probeError).isEmpty()) {
+    if (!safeFolder(ApplyTexts::probeFolder, &problem).isEmpty()) {
         probePath = acceptedProbePath(
             commandsOwnOutput(ApplyTexts::makeProbeFile, [this](const QString &c) { return RunRaw(c); }));
         if (probePath.isEmpty())
-            probePath = createUniqueFile(ApplyTexts::probeTemplate, &probeError);
+            probePath = createUniqueFile(ApplyTexts::probeTemplate, &problem);
     }
     if (probePath.isEmpty()) {
         QFile::remove(tempPath);
-        return ApplyTexts::probeFileError + probeError;
+        return ApplyTexts::probeFileError + problem;
     }
-    runAsRoot(*this, ApplyTexts::probeScript.arg(quoteForShell(probePath)));
-    // Read by the program itself: what a login shell prints could be glued to it.
-    const QByteArray probeAnswer = takeOwnFile(probePath, longestProbeAnswer).value_or(QByteArray());
-    if (QString::fromUtf8(probeAnswer).trimmed() != ApplyTexts::rootUserId)
+    if (!runAsRoot(*this, probePath).rootRan)
         return noPrivilegesMessage(tempShellPath);
 
-    const FileStamp before = FileStamp::of(ApplyTexts::destination);
-    const QString installOutput = runAsRoot(*this, ApplyTexts::installScript.arg(tempShellPath));
-    // The second password dialog may have been refused, or install may have
-    // failed: only a file written anew with this text counts as installed.
-    if (!writtenAnew(ApplyTexts::destination, before, text)) {
-        const bool endsLine = installOutput.isEmpty() || installOutput.endsWith(QLatin1Char('\n'));
-        return installOutput + (endsLine ? QString() : ApplyTexts::lineEnd) + noPrivilegesMessage(tempShellPath);
+    const QString installProbe = newProbeFile(&problem);
+    if (installProbe.isEmpty()) {
+        QFile::remove(tempPath);
+        return ApplyTexts::probeFileError + problem;
     }
-    QFile::remove(tempPath);
-    return installOutput;
+    const FileStamp before = FileStamp::of(ApplyTexts::destination);
+    const RootRun install =
+        runAsRoot(*this, installProbe, ApplyTexts::installScript.arg(QString::fromLatin1(bytes.toBase64())));
+    // Only a file written anew with exactly this text counts as installed.
+    if (writtenAnew(ApplyTexts::destination, before, text)) {
+        QFile::remove(tempPath);
+        return install.output;
+    }
+    // The second password dialog was refused, or root ran and the install failed.
+    const QString shown = withFinalLineEnd(install.output);
+    if (!install.rootRan)
+        return shown + noPrivilegesMessage(tempShellPath);
+    const bool written = FileStamp::of(ApplyTexts::destination) != before;
+    return shown + (written ? ApplyTexts::notTheBuiltText : ApplyTexts::notWritten) + ApplyTexts::lineEnd
+        + ApplyTexts::byHand.arg(tempShellPath);
 }
 
 QString Velkor1::RunRaw(const QString &command)

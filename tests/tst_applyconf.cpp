@@ -20,12 +20,23 @@ namespace {
 
 const QString reloadOutput = QStringLiteral("* Applying /etc/sysctl.d/99-velkor.conf ...\nnet.ipv4.tcp_ecn = 1\n");
 const QString tempFileError = QStringLiteral("Error creando fichero temporal: ");
+// pkexec and bash by their full paths: the user's PATH may find others first.
 const QString probeCommand = QStringLiteral(
-    "pkexec bash -lc \"/usr/bin/id -u 2>/dev/null | /bin/dd of=%1 conv=notrunc,nocreat status=none 2>/dev/null\"");
+    "/usr/bin/pkexec /bin/bash -lc \"/usr/bin/id -u 2>/dev/null | /bin/dd of=%1 conv=notrunc,nocreat status=none 2>/dev/null\"");
+// Root first answers in a probe file of its own (%1), then writes the text the
+// command carries (%2, base64) into a file of its own and renames it into place.
 const QString installCommand = QStringLiteral(
-    "pkexec bash -lc \"install -m 0644 %1 /etc/sysctl.d/99-velkor.conf\n"
-    "/usr/sbin/sysctl --system 2>&1 | grep -v 'permission denied on key'\"");
+    "/usr/bin/pkexec /bin/bash -lc \"/usr/bin/id -u 2>/dev/null | /bin/dd of=%1 conv=notrunc,nocreat status=none 2>/dev/null\n"
+    "velkor_new=\\$(/usr/bin/mktemp /etc/sysctl.d/.velkor.XXXXXX) && "
+    "{ printf %s '%2' | /usr/bin/base64 -d > \\\"\\$velkor_new\\\" && /usr/bin/chmod 0644 \\\"\\$velkor_new\\\" && "
+    "/usr/bin/mv -f -T \\\"\\$velkor_new\\\" /etc/sysctl.d/99-velkor.conf || /usr/bin/rm -f -- \\\"\\$velkor_new\\\"; }\n"
+    "/usr/sbin/sysctl --system 2>&1 | /usr/bin/grep -v 'permission denied on key'\"");
+const QString notWritten = QStringLiteral("Atención: /etc/sysctl.d/99-velkor.conf no se ha escrito.\n");
+const QString byHand = QStringLiteral("Si prefieres, ejecuta manualmente:\n"
+                                      "  sudo install -m 0644 %1 /etc/sysctl.d/99-velkor.conf && sudo /usr/sbin/sysctl --system");
 const QRegularExpression probeName(QStringLiteral("\\A/tmp/velkor-probe\\.[A-Za-z0-9]{6}\\z"));
+// The temporary file: the seconds, then a part made unique.
+const QRegularExpression tempName(QStringLiteral("\\Avelkor_([1-9][0-9]*)_[A-Za-z0-9]{6}\\z"));
 // The probe file that root's dd writes into, as the probe command names it.
 const QRegularExpression probeTarget(QStringLiteral(" of=(\\S+) conv="));
 // mktemp runs between two prints of a fresh marker.
@@ -96,12 +107,16 @@ private slots:
     void privilegesMessageNamesTheUser_data();
     void privilegesMessageNamesTheUser();
     void tempFileThatCannotBeWrittenRunsNothing();
-    void someoneElsesFileIsNeverWrittenThrough();
-    void ownFileOfTheSameSecondIsReplaced();
+    void namesTakenBeforeBlockNothing();
+    void twoAppliesInOneSecondKeepTheirOwnFiles();
+    void textOverTheLimitRunsNothing_data();
+    void textOverTheLimitRunsNothing();
     void tempFolderOthersControlRunsNothing_data();
     void tempFolderOthersControlRunsNothing();
     void ownLinkToASafeFolderNamesTheFolderItself();
-    void hostileTempFolderReachesRootAsOneWord();
+    void hostileTempFolderNeverReachesRoot();
+    void rootWritesExactlyTheTextWhole_data();
+    void rootWritesExactlyTheTextWhole();
 
 private:
     // Runs ApplyConf with mktemp answering `mktempAnswer`. When the probe runs,
@@ -111,6 +126,8 @@ private:
     QString apply(RecordingVelkor1 &engine, const QString &conf, const QString &mktempAnswer,
                   const std::optional<QByteArray> &probeAnswer, const QString &probeOutput = QString(),
                   const Profile &profile = {});
+    // The one temporary file in the test's folder, named for a second from
+    // `from` to `to`; empty when there is not exactly one such file.
     QString tempFileOf(qint64 from, qint64 to) const;
 
     QTemporaryDir m_tmp;
@@ -148,6 +165,7 @@ QString TestApplyConf::apply(RecordingVelkor1 &engine, const QString &conf, cons
             const QString marker = mktemp.captured(1) + QLatin1Char('\n');
             return profile.before + marker + mktempAnswer + marker + profile.after;
         }
+        // The rights probe, and the install, which answers in a probe file too.
         const QRegularExpressionMatch probe = probeTarget.match(command);
         if (probe.hasMatch()) {
             m_probeFiles << probe.captured(1);
@@ -156,21 +174,21 @@ QString TestApplyConf::apply(RecordingVelkor1 &engine, const QString &conf, cons
                 if (file.open(QIODevice::ReadWrite)) // as dd's notrunc: no truncation, no creation
                     file.write(*probeAnswer);
             }
-            return probeOutput;
         }
-        return reloadOutput;
+        return command.contains(QStringLiteral("base64")) ? reloadOutput : probeOutput;
     };
     return engine.ApplyConf(conf);
 }
 
 QString TestApplyConf::tempFileOf(qint64 from, qint64 to) const
 {
-    for (qint64 second = from; second <= to; ++second) {
-        const QString path = QDir(m_tmp.path()).filePath(QStringLiteral("velkor_") + QString::number(second));
-        if (QFileInfo::exists(path))
-            return path;
-    }
-    return QString();
+    const QStringList files = QDir(m_tmp.path()).entryList({QStringLiteral("velkor_*")}, QDir::Files);
+    if (files.size() != 1)
+        return QString();
+    const QRegularExpressionMatch name = tempName.match(files.first());
+    if (!name.hasMatch() || name.captured(1).toLongLong() < from || name.captured(1).toLongLong() > to)
+        return QString();
+    return QDir(m_tmp.path()).filePath(files.first());
 }
 
 void TestApplyConf::decidesOnWhatRootWroteIntoTheProbe_data()
@@ -219,17 +237,22 @@ void TestApplyConf::decidesOnWhatRootWroteIntoTheProbe()
     }
     QVERIFY2(markedMktemp.match(commands.value(0)).hasMatch(), qPrintable(commands.value(0)));
     QStringList expected = {probeCommand.arg(probe)};
-    if (root)
-        expected << installCommand.arg(tempFile);
+    if (root) {
+        // The install answers in a probe file of the program's own.
+        const QString installProbe = probeTarget.match(commands.value(2)).captured(1);
+        QVERIFY2(probeName.match(installProbe).hasMatch() && installProbe != probe, qPrintable(installProbe));
+        QVERIFY2(!QFileInfo::exists(installProbe), "the program removes the probe file once it has read it");
+        expected << installCommand.arg(installProbe, QString::fromLatin1(conf.toUtf8().toBase64()));
+    }
     QCOMPARE(commands.mid(1), expected);
     QVERIFY2(!QFileInfo::exists(probe), "the program removes the probe file once it has read it");
 
-    // Nothing is installed here (the recorded install runs nothing), so even
-    // after the install command the way by hand stays open.
+    // Nothing is installed here (the recorded install runs nothing): root ran,
+    // so the rights are not blamed, and the way by hand stays open.
     QVERIFY(!tempFile.isEmpty());
     QCOMPARE(readFile(tempFile), conf.toUtf8());
-    const QString message = privilegesMessage(QStringLiteral("ana"), tempFile);
-    QCOMPARE(result, root ? reloadOutput + message : message);
+    QCOMPARE(result, root ? reloadOutput + notWritten + byHand.arg(tempFile)
+                          : privilegesMessage(QStringLiteral("ana"), tempFile));
 }
 
 void TestApplyConf::tempFileHoldsTheTextWithLfLineEnds_data()
@@ -255,7 +278,6 @@ void TestApplyConf::tempFileHoldsTheTextWithLfLineEnds()
     const qint64 after = QDateTime::currentSecsSinceEpoch();
     const QString tempFile = tempFileOf(before, after);
     QVERIFY(!tempFile.isEmpty());
-    QVERIFY(QFileInfo(tempFile).fileName().contains(QRegularExpression(QStringLiteral("\\Avelkor_[1-9][0-9]*\\z"))));
     QCOMPARE(readFile(tempFile), expected);
     const QFileDevice::Permissions forEveryone =
         QFileInfo(tempFile).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
@@ -264,18 +286,17 @@ void TestApplyConf::tempFileHoldsTheTextWithLfLineEnds()
 
 void TestApplyConf::probeFileIsMktempsOnlyWhenItIsFreshAndOwn_data()
 {
-    QTest::addColumn<QString>("mktempAnswer"); // what mktemp itself prints
+    // What mktemp itself prints; FRESH stands for a file made for the row as
+    // mktemp makes one, ANSWERED for such a file that already holds "0\n".
+    QTest::addColumn<QString>("mktempAnswer");
     QTest::addColumn<QString>("profileBefore");
     QTest::addColumn<QString>("profileAfter");
     QTest::addColumn<bool>("used");
-    // Each row that uses mktemp's file gets one of its own; the program removes it.
-    QTest::newRow("a fresh file") << makeProbeFile() + QLatin1Char('\n') << QString() << QString() << true;
-    QTest::newRow("after login profile text")
-        << makeProbeFile() + QLatin1Char('\n') << QStringLiteral("Hola\n") << QString() << true;
+    QTest::newRow("a fresh file") << QStringLiteral("FRESH\n") << QString() << QString() << true;
+    QTest::newRow("after login profile text") << QStringLiteral("FRESH\n") << QStringLiteral("Hola\n") << QString() << true;
     QTest::newRow("after a terminal title without a line end")
-        << makeProbeFile() + QLatin1Char('\n') << QStringLiteral("\033]0;ana\007") << QString() << true;
-    QTest::newRow("before text printed on exit")
-        << makeProbeFile() + QLatin1Char('\n') << QString() << QStringLiteral("ok\n") << true;
+        << QStringLiteral("FRESH\n") << QStringLiteral("\033]0;ana\007") << QString() << true;
+    QTest::newRow("before text printed on exit") << QStringLiteral("FRESH\n") << QString() << QStringLiteral("ok\n") << true;
     QTest::newRow("nothing") << QString() << QString() << QString() << false;
     QTest::newRow("nothing, the profile printing a path")
         << QString() << QStringLiteral("/tmp/velkor-probe.Zz9Zz9\n") << QString() << false;
@@ -284,14 +305,9 @@ void TestApplyConf::probeFileIsMktempsOnlyWhenItIsFreshAndOwn_data()
     QTest::newRow("right form, no such file") << QStringLiteral("/tmp/velkor-probe.Zz9Zz9\n") << QString() << QString() << false;
     QTest::newRow("a file outside the template") << QStringLiteral("/etc/passwd\n") << QString() << QString() << false;
     QTest::newRow("climbing out of /tmp") << QStringLiteral("/tmp/velkor-probe.a/../../etc/shadow\n") << QString() << QString() << false;
-    const QString twice = makeProbeFile();
-    m_probeFiles << twice;
-    QTest::newRow("two paths on one line") << twice + QLatin1Char(' ') + twice + QLatin1Char('\n') << QString() << QString() << false;
+    QTest::newRow("two paths on one line") << QStringLiteral("FRESH FRESH\n") << QString() << QString() << false;
     // An earlier file that already holds root's answer would answer for root.
-    const QString answered = makeProbeFile();
-    m_probeFiles << answered;
-    writeFile(answered, "0\n");
-    QTest::newRow("a file that is not empty") << answered + QLatin1Char('\n') << QString() << QString() << false;
+    QTest::newRow("a file that is not empty") << QStringLiteral("ANSWERED\n") << QString() << QString() << false;
 }
 
 void TestApplyConf::probeFileIsMktempsOnlyWhenItIsFreshAndOwn()
@@ -300,8 +316,24 @@ void TestApplyConf::probeFileIsMktempsOnlyWhenItIsFreshAndOwn()
     QFETCH(QString, profileBefore);
     QFETCH(QString, profileAfter);
     QFETCH(bool, used);
+    // The files are made here, for this row alone: made in the data function,
+    // the clean-up after the first row would remove them all.
+    const QString fresh = makeProbeFile();
+    QVERIFY(!fresh.isEmpty());
+    m_probeFiles << fresh;
+    mktempAnswer.replace(QStringLiteral("FRESH"), fresh);
+    if (mktempAnswer.contains(QStringLiteral("ANSWERED"))) {
+        const QString answered = makeProbeFile();
+        QVERIFY(!answered.isEmpty());
+        m_probeFiles << answered;
+        writeFile(answered, "0\n");
+        QCOMPARE(readFile(answered), QByteArray("0\n"));
+        mktempAnswer.replace(QStringLiteral("ANSWERED"), answered);
+    }
+
     RecordingVelkor1 engine;
-    apply(engine, QStringLiteral("x=1\n"), mktempAnswer, std::nullopt, QString(), {profileBefore, profileAfter});
+    const QString result =
+        apply(engine, QStringLiteral("x=1\n"), mktempAnswer, std::nullopt, QString(), {profileBefore, profileAfter});
     QCOMPARE(engine.calls.size(), 2);
     const QRegularExpressionMatch target = probeTarget.match(engine.calls[1].command);
     QVERIFY(target.hasMatch());
@@ -315,6 +347,8 @@ void TestApplyConf::probeFileIsMktempsOnlyWhenItIsFreshAndOwn()
         QVERIFY2(probeName.match(probe).hasMatch(), qPrintable(probe));
         QVERIFY(!mktempAnswer.contains(probe));
     }
+    // Root wrote nothing: whatever was in a file before never answers for it.
+    QVERIFY2(result.startsWith(QStringLiteral("No se pudieron obtener privilegios de administrador.\n")), qPrintable(result));
 }
 
 void TestApplyConf::privilegesMessageNamesTheUser_data()
@@ -353,36 +387,78 @@ void TestApplyConf::tempFileThatCannotBeWrittenRunsNothing()
     QVERIFY(engine.calls.isEmpty());
 }
 
-void TestApplyConf::someoneElsesFileIsNeverWrittenThrough()
+void TestApplyConf::namesTakenBeforeBlockNothing()
 {
-    // Links planted at every name the next seconds could give.
+    // Links and files planted at every name the seconds alone would give.
     const QString target = m_tmp.filePath(QStringLiteral("target"));
     writeFile(target, "untouched");
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    for (qint64 second = now; second <= now + 3; ++second)
-        QVERIFY(QFile::link(target, m_tmp.filePath(QStringLiteral("velkor_") + QString::number(second))));
+    for (qint64 second = now; second <= now + 60; ++second) {
+        const QString name = m_tmp.filePath(QStringLiteral("velkor_") + QString::number(second));
+        QVERIFY(QFile::link(target, name));
+        writeFile(name + QStringLiteral("_"), "someone's");
+    }
 
     RecordingVelkor1 engine;
-    QCOMPARE(engine.ApplyConf(QStringLiteral("x=1\n")), tempFileError + QStringLiteral("File exists"));
-    QVERIFY(engine.calls.isEmpty());
+    const QString result = apply(engine, QStringLiteral("x=1\n"), QString(), std::nullopt);
+    QVERIFY2(QDateTime::currentSecsSinceEpoch() <= now + 60, "the run outlasted the names laid out for it");
+    QCOMPARE(engine.calls.size(), 2); // mktemp, the rights probe
+    const QString used = result.section(QLatin1Char(' '), -6, -6);
+    QVERIFY2(tempName.match(QFileInfo(used).fileName()).hasMatch(), qPrintable(used));
+    QCOMPARE(readFile(used), QByteArray("x=1\n"));
     QCOMPARE(readFile(target), QByteArray("untouched"));
 }
 
-void TestApplyConf::ownFileOfTheSameSecondIsReplaced()
+void TestApplyConf::twoAppliesInOneSecondKeepTheirOwnFiles()
 {
-    // Earlier files at every name the run could use: whatever second it runs
-    // in, it meets one of them.
-    const QByteArray earlier("an earlier apply, longer than the new text\n");
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const qint64 last = now + 60;
-    for (qint64 second = now; second <= last; ++second)
-        writeFile(m_tmp.filePath(QStringLiteral("velkor_") + QString::number(second)), earlier);
+    // Until both ran in the same second (a few tries at the most).
+    QString first;
+    QString second;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const qint64 started = QDateTime::currentSecsSinceEpoch();
+        RecordingVelkor1 one;
+        RecordingVelkor1 two;
+        first = apply(one, QStringLiteral("a=1\n"), QString(), std::nullopt).section(QLatin1Char(' '), -6, -6);
+        second = apply(two, QStringLiteral("b=2\n"), QString(), std::nullopt).section(QLatin1Char(' '), -6, -6);
+        if (QDateTime::currentSecsSinceEpoch() == started)
+            break;
+    }
+    QVERIFY2(first != second, qPrintable(first));
+    QCOMPARE(tempName.match(QFileInfo(first).fileName()).captured(1),
+             tempName.match(QFileInfo(second).fileName()).captured(1));
+    // Each way by hand names a file that still holds its own text.
+    QCOMPARE(readFile(first), QByteArray("a=1\n"));
+    QCOMPARE(readFile(second), QByteArray("b=2\n"));
+}
+
+void TestApplyConf::textOverTheLimitRunsNothing_data()
+{
+    QTest::addColumn<QString>("conf");
+    QTest::addColumn<bool>("refused");
+    const QString line = QStringLiteral("net.ipv4.tcp_ecn=1\n"); // 19 bytes
+    const QString full = line.repeated(16384 / 19) + QString(16384 % 19, QLatin1Char('#'));
+    QTest::newRow("16384 bytes") << full << false;
+    QTest::newRow("16385 bytes") << full + QLatin1Char('#') << true;
+    // The limit is in bytes of UTF-8, not in characters.
+    QTest::newRow("16383 characters, 16384 bytes") << full.chopped(2) + QStringLiteral("á") << false;
+    QTest::newRow("16384 characters, 16385 bytes") << full.chopped(1) + QStringLiteral("á") << true;
+    QTest::newRow("CR LF line ends, LF under the limit") << QString(full).replace(QStringLiteral("\n"), QStringLiteral("\r\n")) << false;
+}
+
+void TestApplyConf::textOverTheLimitRunsNothing()
+{
+    QFETCH(QString, conf);
+    QFETCH(bool, refused);
     RecordingVelkor1 engine;
-    const QString result = apply(engine, QStringLiteral("x=1\n"), QString(), std::nullopt);
-    QVERIFY2(QDateTime::currentSecsSinceEpoch() <= last, "the run outlasted the files laid out for it");
-    const QString used = result.section(QLatin1Char(' '), -6, -6);
-    QCOMPARE(QFileInfo(used).absolutePath(), QFileInfo(m_tmp.path()).canonicalFilePath());
-    QCOMPARE(readFile(used), QByteArray("x=1\n"));
+    const QString result = apply(engine, conf, QString(), std::nullopt);
+    if (refused) {
+        QCOMPARE(result, QStringLiteral("No se instala nada: el texto generado ocupa 16385 bytes y el máximo es 16384."));
+        QVERIFY(engine.calls.isEmpty());
+        QCOMPARE(QDir(m_tmp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    } else {
+        QCOMPARE(engine.calls.size(), 2);
+        QVERIFY2(result.startsWith(QStringLiteral("No se pudieron obtener privilegios")), qPrintable(result.left(200)));
+    }
 }
 
 void TestApplyConf::tempFolderOthersControlRunsNothing_data()
@@ -455,30 +531,87 @@ void TestApplyConf::ownLinkToASafeFolderNamesTheFolderItself()
     QCOMPARE(readFile(used), QByteArray("x=1\n"));
 }
 
-void TestApplyConf::hostileTempFolderReachesRootAsOneWord()
+void TestApplyConf::hostileTempFolderNeverReachesRoot()
 {
     const QString folder = QFileInfo(m_tmp.path()).canonicalFilePath() + QStringLiteral("/a b'c\"d$e`f;g\\h\nj");
     QVERIFY(QDir().mkpath(folder));
     qputenv("TMPDIR", QFile::encodeName(folder));
     RecordingVelkor1 engine;
-    const qint64 before = QDateTime::currentSecsSinceEpoch();
-    apply(engine, QStringLiteral("x=1\n"), QString(), QByteArray("0\n"));
-    const qint64 after = QDateTime::currentSecsSinceEpoch();
+    const QString result = apply(engine, QStringLiteral("x=1\n"), QString(), QByteArray("0\n"));
     QCOMPARE(engine.calls.size(), 3);
-    QStringList names;
-    for (qint64 second = before; second <= after; ++second)
-        names << folder + QStringLiteral("/velkor_") + QString::number(second);
 
     // What a real bash makes of the recorded command: pkexec gets three
-    // arguments, and the root bash hands install the path as one word.
-    const QStringList pkexecArguments = argumentsBashPasses(QStringLiteral("pkexec"), engine.calls[2].command);
+    // arguments, and root's script never names the user's folder.
+    const QStringList pkexecArguments = argumentsBashPasses(QStringLiteral("/usr/bin/pkexec"), engine.calls[2].command);
     QCOMPARE(pkexecArguments.size(), 3);
-    QCOMPARE(pkexecArguments.mid(0, 2), (QStringList{QStringLiteral("bash"), QStringLiteral("-lc")}));
-    const QStringList installArguments = argumentsBashPasses(QStringLiteral("install"), pkexecArguments[2]);
-    QCOMPARE(installArguments.size(), 4);
-    QCOMPARE(installArguments.mid(0, 2), (QStringList{QStringLiteral("-m"), QStringLiteral("0644")}));
-    QVERIFY2(names.contains(installArguments[2]), qPrintable(installArguments[2]));
-    QCOMPARE(installArguments[3], QStringLiteral("/etc/sysctl.d/99-velkor.conf"));
+    QCOMPARE(pkexecArguments.mid(0, 2), (QStringList{QStringLiteral("/bin/bash"), QStringLiteral("-lc")}));
+
+    // The way by hand hands install the temporary file as one word.
+    const QString manual = result.section(QStringLiteral("Si prefieres, ejecuta manualmente:\n"), 1).trimmed();
+    const QStringList sudoArguments = argumentsBashPasses(QStringLiteral("sudo"), manual);
+    QCOMPARE(sudoArguments.size(), 5);
+    QCOMPARE(sudoArguments.mid(0, 3), (QStringList{QStringLiteral("install"), QStringLiteral("-m"), QStringLiteral("0644")}));
+    const QFileInfo tempFile(sudoArguments[3]);
+    QCOMPARE(tempFile.path(), folder);
+    QVERIFY2(tempName.match(tempFile.fileName()).hasMatch(), qPrintable(sudoArguments[3]));
+    QCOMPARE(readFile(sudoArguments[3]), QByteArray("x=1\n"));
+    QCOMPARE(sudoArguments[4], QStringLiteral("/etc/sysctl.d/99-velkor.conf"));
+
+    const QString &rootScript = pkexecArguments[2];
+    QVERIFY2(!rootScript.contains(QStringLiteral("a b")) && !rootScript.contains(tempFile.fileName()), qPrintable(rootScript));
+}
+
+void TestApplyConf::rootWritesExactlyTheTextWhole_data()
+{
+    QTest::addColumn<QString>("conf");
+    QTest::addColumn<bool>("renameFails");
+    QTest::newRow("the file of every option")
+        << QStringLiteral("# 99-velkor.conf (generado por Zandor)\nnet.ipv4.tcp_window_scaling=1\nnet.ipv4.tcp_ecn=1\n") << false;
+    QTest::newRow("every character a shell treats specially, and UTF-8")
+        << QStringLiteral("a='b' \"c\" $HOME `id` $(id) \\ %s %1 ; | & * ? ~ ! #\n\tgráfica 💡\n") << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("the rename fails: root's own file goes") << QStringLiteral("x=1\n") << true;
+}
+
+void TestApplyConf::rootWritesExactlyTheTextWhole()
+{
+    QFETCH(QString, conf);
+    QFETCH(bool, renameFails);
+    RecordingVelkor1 engine;
+    apply(engine, conf, QString(), QByteArray("0\n"));
+    QCOMPARE(engine.calls.size(), 3);
+    const QString script = argumentsBashPasses(QStringLiteral("/usr/bin/pkexec"), engine.calls[2].command).value(2);
+    QVERIFY(!script.isEmpty());
+
+    // Root's script in a real bash, the system's folder swapped for the test's:
+    // the programs that name it stand in with the same arguments checked.
+    const QDir target(m_tmp.filePath(QStringLiteral("sysctl.d")));
+    QVERIFY(QDir().mkpath(target.path()));
+    const QString standIns = QStringLiteral(
+        "/usr/bin/mktemp() { [ \"$*\" = /etc/sysctl.d/.velkor.XXXXXX ] && command mktemp \"$TARGET/.velkor.XXXXXX\"; }\n"
+        "/usr/bin/mv() { [ \"$1 $2 $4\" = '-f -T /etc/sysctl.d/99-velkor.conf' ] && [ -z \"$RENAME_FAILS\" ] && "
+        "command mv -f -T \"$3\" \"$TARGET/99-velkor.conf\"; }\n"
+        "/usr/sbin/sysctl() { echo reloaded; }\n");
+    QProcess bash;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TARGET"), target.path());
+    if (renameFails)
+        environment.insert(QStringLiteral("RENAME_FAILS"), QStringLiteral("1"));
+    bash.setProcessEnvironment(environment);
+    bash.start(QStringLiteral("/bin/bash"), {QStringLiteral("--norc"), QStringLiteral("-c"), standIns + script});
+    QVERIFY(bash.waitForFinished(-1));
+    QCOMPARE(bash.readAllStandardOutput(), QByteArray("reloaded\n"));
+
+    const QString installed = target.filePath(QStringLiteral("99-velkor.conf"));
+    if (renameFails) {
+        QVERIFY(!QFileInfo::exists(installed));
+    } else {
+        QCOMPARE(readFile(installed), conf.toUtf8());
+        QCOMPARE(QFileInfo(installed).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+    // Nothing of root's own is left behind, whole or not.
+    QCOMPARE(target.entryList({QStringLiteral(".velkor.*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestApplyConf)

@@ -64,13 +64,15 @@ void Window1::btnAplicar_Pressed()
     const SystemFiles files = m_systemFiles;
     showEngineResult([o, files](Velkor1 &engine) {
         const QString conf = engine.BuildConf(o.ecn, o.backlog, o.timeouts, o.bbr);
-        // Before the first install this keeps the values that "Restaurar valores anteriores…" sets back.
-        const QString recordProblem = recordValuesBefore(files);
+        // The values that "Restaurar valores anteriores…" sets back, taken before
+        // anything changes; they count only once the install is seen to happen.
+        QString recordProblem = recordValuesBefore(files);
         const FileStamp before = FileStamp::of(files.dropIn);
         QString shown = engine.ApplyConf(conf);
         // Whether the install happened is read from the file itself, not from what the commands printed.
+        if (writtenAnew(files.dropIn, before, conf) && recordProblem.isEmpty())
+            recordProblem = confirmRecord();
         appendBlock(shown, installCheck(conf, before, files));
-        appendBlock(shown, recordProblem);
-        return shown;
+        return recordProblem.isEmpty() ? shown : recordProblem + QLatin1Char('\n') + shown;
     });
 }

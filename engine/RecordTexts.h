@@ -7,6 +7,9 @@ namespace RecordTexts {
 
 inline const QString folderName = QStringLiteral("velkor");
 inline const QString fileName = QStringLiteral("valores-anteriores.conf");
+// Taken before an install that is not yet known to have happened: it becomes
+// the record once the install is seen, and is replaced at the next apply otherwise.
+inline const QString pendingSuffix = QStringLiteral(".pendiente");
 // Where the user's state folder is when XDG_STATE_HOME does not name one.
 inline const QString defaultStateHome = QStringLiteral("/.local/state");
 
@@ -16,8 +19,13 @@ inline const QString heading = QStringLiteral(
     "# Tomados el %1 en el kernel %2.\n");
 inline const QString missingKeyLine = QStringLiteral("# %1: este kernel no tiene esta clave\n");
 inline const QString notBeforeLine = QStringLiteral("# %1: sin valor anterior: %2 ya fijaba esta clave\n");
+// The last line of every record: a file without it (cut short) is no record.
+inline const QString closingLine = QStringLiteral("# fin");
 
-inline const QString cannotRecord = QStringLiteral("No se guardaron los valores anteriores (%1): %2");
+// One line; %1 is the record, %2 the reason.
+inline const QString cannotRecord = QStringLiteral(
+    "No se pudo guardar el registro de valores anteriores (%1): %2. "
+    "«Restaurar valores anteriores…» no tendrá valores de antes.");
 inline const QString notOwnFile = QStringLiteral("%1 no es un fichero normal del usuario");
 
 // Lines of a record that are not used, with the line's number.
@@ -27,6 +35,7 @@ inline const QString unknownKey = QStringLiteral("clave que Velkor no fija");
 inline const QString badValue = QStringLiteral("valor que el kernel no muestra así");
 inline const QString repeatedKey = QStringLiteral("clave repetida");
 inline const QString tooLong = QStringLiteral("el registro es demasiado grande");
+inline const QString unfinished = QStringLiteral("el registro está incompleto (le falta la última línea, «# fin»): no se usa");
 // How much of an ignored line is shown.
 inline constexpr qsizetype shownLineLength = 80;
 

@@ -5,7 +5,7 @@
 #include "KernelValues.h"
 #include "RestorePlan.h"
 #include "RestoreTexts.h"
-#include "ShellQuoting.h"
+#include "RootCommand.h"
 #include "ValueComparison.h"
 #include "Velkor1.h"
 
@@ -14,16 +14,6 @@
 #include <optional>
 
 namespace {
-
-using Snapshot = QList<std::optional<QString>>;
-
-Snapshot currentValues(const QList<ConfEntry> &entries, const KernelValues &kernel)
-{
-    Snapshot values;
-    for (const ConfEntry &entry : entries)
-        values.append(kernel.value(entry.key));
-    return values;
-}
 
 // The settings among `entries` that are still in force.
 QList<ConfEntry> stillInForce(const QList<ConfEntry> &entries, const KernelValues &kernel)
@@ -47,41 +37,50 @@ QString deleteRecord(const QString &path)
 
 QString restore(Velkor1 &engine, const RestorePlan &plan)
 {
+    QString problem;
+    const QString probe = newProbeFile(&problem);
+    if (probe.isEmpty())
+        return ApplyTexts::probeFileError + problem + QLatin1Char('\n');
+    const RootRun run = runAsRoot(engine, probe, plan.rootScript());
+
     const KernelValues kernel(plan.files.sysctlRoot);
     const QList<ConfEntry> &recorded = plan.record.values;
-    const QList<ConfEntry> unrecorded = plan.withoutRecordedValue();
-    const FileStamp dropInBefore = FileStamp::of(plan.files.dropIn);
-    const Snapshot valuesBefore = currentValues(recorded + unrecorded, kernel);
-
-    const QString output = engine.RunRaw(ApplyTexts::asRoot.arg(escapeForDoubleQuotes(plan.rootScript())));
-
-    const FileStamp dropInAfter = FileStamp::of(plan.files.dropIn);
-    const ValueComparison comparison = ValueComparison::of(recorded, kernel);
-    const bool allBack = comparison.inForceCount() == recorded.size();
-    const bool unchanged = dropInAfter == dropInBefore && currentValues(recorded + unrecorded, kernel) == valuesBefore;
+    const bool dropInGone = !FileStamp::of(plan.files.dropIn).exists;
+    const bool allBack = stillInForce(plan.setBack, kernel).size() == plan.setBack.size();
 
     QString report;
-    if (!dropInAfter.exists && allBack) {
+    if (!run.rootRan) {
+        // Only root can write its answer into the probe: without it, nothing ran.
+        report = RestoreTexts::unchanged;
+        if (!dropInGone)
+            report += RestoreTexts::stillInstalled.arg(plan.files.dropIn);
+        if (plan.record.exists)
+            report += RestoreTexts::recordKept.arg(plan.recordPath);
+    } else if (dropInGone && allBack) {
         report = RestoreTexts::restored.arg(plan.files.dropIn);
         if (!recorded.isEmpty())
             report += deleteRecord(plan.recordPath);
     } else {
-        report = unchanged ? RestoreTexts::unchanged : RestoreTexts::incomplete;
-        if (dropInAfter.exists)
+        report = RestoreTexts::incomplete;
+        if (!dropInGone)
             report += RestoreTexts::stillInstalled.arg(plan.files.dropIn);
         if (plan.record.exists)
             report += RestoreTexts::recordKept.arg(plan.recordPath);
     }
-    if (!output.isEmpty())
-        report += RestoreTexts::rootOutput.arg(output);
-    if (!recorded.isEmpty())
+    if (!run.output.isEmpty())
+        report += RestoreTexts::rootOutput.arg(run.output);
+    if (!recorded.isEmpty()) {
+        const ValueComparison comparison = ValueComparison::of(recorded, kernel);
         report += RestoreTexts::againstRecord.arg(comparison.inForceCount()).arg(recorded.size())
             + comparison.lines(CompareTexts::recordSide);
-    const QList<ConfEntry> keptVelkorValue = stillInForce(unrecorded, kernel);
-    if (!dropInAfter.exists && !keptVelkorValue.isEmpty())
+    }
+    if (!plan.changedSince.isEmpty())
+        report += RestoreTexts::leftChanged + plan.changedSinceLines();
+    const QList<ConfEntry> keptVelkorValue = stillInForce(plan.withoutRecordedValue(), kernel);
+    if (run.rootRan && dropInGone && !keptVelkorValue.isEmpty())
         report += RestoreTexts::keepVelkorValue + listedValues(keptVelkorValue);
     report += plan.ignoredLines();
-    if (dropInAfter.exists || !allBack)
+    if (!run.rootRan || !dropInGone || !allBack)
         report += QLatin1Char('\n') + plan.byHand();
     return report;
 }

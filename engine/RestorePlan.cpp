@@ -1,9 +1,11 @@
 #include "RestorePlan.h"
 
 #include "ApplyTexts.h"
+#include "KernelValues.h"
 #include "RestoreTexts.h"
 #include "ShellQuoting.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -31,7 +33,24 @@ QString listedValues(const QList<ConfEntry> &entries)
 
 RestorePlan RestorePlan::make(const SystemFiles &files, const QString &recordPath)
 {
-    return {files, recordPath, DropInFile::read(files.dropIn), readRecord(recordPath)};
+    RestorePlan plan{files, recordPath, DropInFile::read(files.dropIn), readRecord(recordPath), {}, {}};
+    QHash<QString, QString> velkorsValues;
+    if (plan.dropIn.state == DropInFile::State::Present) {
+        for (const ConfEntry &entry : confEntries(plan.dropIn.text))
+            velkorsValues.insert(entry.key, KernelValues::normalised(entry.value));
+    }
+    const KernelValues kernel(files.sysctlRoot);
+    for (const ConfEntry &recorded : std::as_const(plan.record.values)) {
+        const std::optional<QString> now = kernel.value(recorded.key);
+        if (!now || *now == recorded.value)
+            continue;
+        const auto velkors = velkorsValues.constFind(recorded.key);
+        if (velkors != velkorsValues.constEnd() && *velkors == *now)
+            plan.setBack.append(recorded);
+        else
+            plan.changedSince.append({recorded.key, *now, recorded.value});
+    }
+    return plan;
 }
 
 bool RestorePlan::nothingToRestore() const
@@ -54,27 +73,31 @@ QString RestorePlan::confirmation() const
 {
     QString text = (dropIn.state == DropInFile::State::Absent ? RestoreTexts::willReload : RestoreTexts::willRemove)
                        .arg(files.dropIn);
-    text += record.values.isEmpty() ? RestoreTexts::noRecord.arg(recordPath)
-                                    : RestoreTexts::valuesComeBack.arg(recordPath) + listedValues(record.values);
+    if (record.values.isEmpty())
+        text += RestoreTexts::noRecord.arg(recordPath);
+    else if (!setBack.isEmpty())
+        text += RestoreTexts::valuesComeBack.arg(recordPath) + listedValues(setBack);
     const QList<ConfEntry> left = withoutRecordedValue();
     if (!left.isEmpty())
         text += RestoreTexts::willKeepVelkorValue + listedValues(left);
+    if (!changedSince.isEmpty())
+        text += RestoreTexts::willLeaveChanged + changedSinceLines();
     return text + ignoredLines() + RestoreTexts::confirmQuestion;
 }
 
 QString RestorePlan::rootScript() const
 {
     QString script = RestoreTexts::removeDropIn.arg(quoteForShell(files.dropIn)) + QLatin1Char('\n') + ApplyTexts::reloadAll;
-    if (!record.values.isEmpty())
-        script += QLatin1Char('\n') + RestoreTexts::setValues.arg(assignmentWords(record.values));
+    if (!setBack.isEmpty())
+        script += QLatin1Char('\n') + RestoreTexts::setValues.arg(assignmentWords(setBack));
     return script;
 }
 
 QString RestorePlan::byHand() const
 {
     QString text = RestoreTexts::byHand + RestoreTexts::removeByHand.arg(quoteForShell(files.dropIn));
-    if (!record.values.isEmpty())
-        text += RestoreTexts::setByHand.arg(assignmentWords(record.values));
+    if (!setBack.isEmpty())
+        text += RestoreTexts::setByHand.arg(assignmentWords(setBack));
     return text;
 }
 
@@ -88,7 +111,18 @@ QString RestorePlan::ignoredLines() const
     if (record.problems.isEmpty())
         return QString();
     QString text = RestoreTexts::recordProblems;
-    for (const QString &problem : record.problems)
+    for (const QString &problem : record.problems.mid(0, RestoreTexts::shownProblems))
         text += RestoreTexts::listedLine.arg(problem);
+    const qsizetype more = record.problems.size() - RestoreTexts::shownProblems;
+    if (more > 0)
+        text += RestoreTexts::moreProblems.arg(more);
+    return text;
+}
+
+QString RestorePlan::changedSinceLines() const
+{
+    QString text;
+    for (const ChangedSince &change : changedSince)
+        text += RestoreTexts::changedSinceLine.arg(change.key, change.now, change.before);
     return text;
 }

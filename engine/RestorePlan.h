@@ -8,14 +8,26 @@
 #include <QList>
 #include <QString>
 
+// A recorded key that someone changed after Velkor set it: restoring leaves it.
+struct ChangedSince
+{
+    QString key;
+    QString now;
+    QString before;
+};
+
 // What "Restaurar valores anteriores…" will do, worked out before anything
-// runs: the installed drop-in file and the checked record.
+// runs: the installed drop-in file, the checked record, and which recorded
+// values go back. A value goes back only while the key still has the value
+// that Velkor's file gives it: a value someone set since is theirs, and stays.
 struct RestorePlan
 {
     SystemFiles files;
     QString recordPath;
     DropInFile dropIn;
     RecordContents record;
+    QList<ConfEntry> setBack;        // recorded values to set again
+    QList<ChangedSince> changedSince; // recorded keys left as they are
 
     static RestorePlan make(const SystemFiles &files, const QString &recordPath = ::recordPath());
 
@@ -33,8 +45,11 @@ struct RestorePlan
     QString byHand() const;
     // The message when there is nothing to restore.
     QString nothingMessage() const;
-    // The record's lines that are left out and why; empty when there are none.
+    // The record's lines that are left out and why (the first few, then how
+    // many more); empty when there are none.
     QString ignoredLines() const;
+    // The keys left as they are, with both values; empty when there are none.
+    QString changedSinceLines() const;
 };
 
 // Settings as an indented "key = value" list, one a line.

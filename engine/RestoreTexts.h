@@ -6,7 +6,7 @@
 namespace RestoreTexts {
 
 // Root's script: remove the drop-in file, reload (ApplyTexts::reloadAll), set the recorded values.
-inline const QString removeDropIn = QStringLiteral("rm -f -- %1");
+inline const QString removeDropIn = QStringLiteral("/usr/bin/rm -f -- %1");
 inline const QString setValues = QStringLiteral("/usr/sbin/sysctl -w %1 2>&1");
 
 // The same by hand, for a terminal.
@@ -30,7 +30,13 @@ inline const QString noRecord = QStringLiteral("\nNo hay registro de valores ant
 inline const QString willKeepVelkorValue = QStringLiteral(
     "\nEstas claves no tienen valor anterior guardado: conservarán el valor de Velkor hasta el próximo arranque, "
     "salvo que otro fichero de sysctl las fije:\n");
+inline const QString willLeaveChanged = QStringLiteral(
+    "\nEstas claves han cambiado desde que Velkor las fijó: se dejarán como están:\n");
+inline const QString changedSinceLine = QStringLiteral("  %1: ahora %2, antes %3\n");
 inline const QString recordProblems = QStringLiteral("\nDel registro se ignora:\n");
+// A hostile record may have thousands of bad lines: only the first few are named.
+inline constexpr qsizetype shownProblems = 5;
+inline const QString moreProblems = QStringLiteral("  … y %1 líneas más\n");
 inline const QString confirmQuestion = QStringLiteral("\n¿Continuar?");
 inline const QString listedValue = QStringLiteral("  %1 = %2\n");
 inline const QString listedLine = QStringLiteral("  %1\n");
@@ -47,6 +53,8 @@ inline const QString stillInstalled = QStringLiteral("%1 sigue instalado.\n");
 inline const QString recordKept = QStringLiteral("El registro se conserva (%1).\n");
 inline const QString rootOutput = QStringLiteral("\nSalida de la recarga:\n%1");
 inline const QString againstRecord = QStringLiteral("\nValores anteriores en vigor: %1 de %2.\n");
+inline const QString leftChanged = QStringLiteral(
+    "\nSe han dejado como están (han cambiado desde que Velkor las fijó):\n");
 inline const QString keepVelkorValue = QStringLiteral(
     "\nConservan el valor de Velkor hasta el próximo arranque:\n");
 

@@ -10,11 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QSysInfo>
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -77,7 +77,40 @@ QString recordText(const SystemFiles &files)
         else
             text += key + QLatin1Char('=') + *value + QLatin1Char('\n');
     }
+    return text + RecordTexts::closingLine + QLatin1Char('\n');
+}
+
+// Whether a record's text is whole: its last line is the closing line.
+bool isFinished(const QByteArray &text)
+{
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    return lines.last().trimmed() == RecordTexts::closingLine.toUtf8();
+}
+
+// The text of the record at `path` (in a safe folder, checked by the caller):
+// the user's own regular file, not over the size of any record Velkor writes.
+std::optional<QByteArray> recordBytes(const QString &path, QString *problem)
+{
+    if (!isOwnRegularFile(path)) {
+        *problem = RecordTexts::notOwnFile.arg(path);
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray text = file.read(longestRecord + 1);
+    if (text.size() > longestRecord) {
+        *problem = RecordTexts::tooLong;
+        return std::nullopt;
+    }
     return text;
+}
+
+QString pendingPath(const QString &record)
+{
+    return record + RecordTexts::pendingSuffix;
 }
 
 QString unusedLine(int number, const QString &why, const QString &line)
@@ -129,15 +162,33 @@ QString recordValuesBefore(const SystemFiles &files, const QString &path)
     const QString record = preparedRecordPath(path, &problem);
     if (record.isEmpty())
         return RecordTexts::cannotRecord.arg(path, problem);
-    if (pathExists(record))
-        return isOwnRegularFile(record) ? QString()
-                                        : RecordTexts::cannotRecord.arg(path, RecordTexts::notOwnFile.arg(record));
+    const QString pending = pendingPath(record);
+    if (pathExists(record)) {
+        if (!isOwnRegularFile(record))
+            return RecordTexts::cannotRecord.arg(path, RecordTexts::notOwnFile.arg(record));
+        const std::optional<QByteArray> kept = recordBytes(record, &problem);
+        if (kept && isFinished(*kept)) {
+            if (isOwnRegularFile(pending))
+                QFile::remove(pending);
+            return QString();
+        }
+    }
+    const QString error = writeFileDurably(pending, recordText(files).toUtf8());
+    return error.isEmpty() ? QString() : RecordTexts::cannotRecord.arg(path, error);
+}
 
-    QSaveFile file(record);
-    const bool written = file.open(QIODevice::WriteOnly)
-        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        && file.write(recordText(files).toUtf8()) >= 0 && file.commit();
-    return written ? QString() : RecordTexts::cannotRecord.arg(path, file.errorString());
+QString confirmRecord(const QString &path)
+{
+    QString problem;
+    const QString folder = safeFolder(QFileInfo(path).absolutePath(), &problem);
+    if (folder.isEmpty())
+        return RecordTexts::cannotRecord.arg(path, problem);
+    const QString record = QDir(folder).filePath(QFileInfo(path).fileName());
+    const QString pending = pendingPath(record);
+    if (!isOwnRegularFile(pending))
+        return QString();
+    const QString error = renameDurably(pending, record);
+    return error.isEmpty() ? QString() : RecordTexts::cannotRecord.arg(path, error);
 }
 
 RecordContents readRecord(const QString &path)
@@ -153,20 +204,15 @@ RecordContents readRecord(const QString &path)
         return contents;
     }
     const QString record = QDir(folder).filePath(QFileInfo(path).fileName());
-    if (!isOwnRegularFile(record)) {
-        contents.problems << RecordTexts::notOwnFile.arg(record);
+    const std::optional<QByteArray> text = recordBytes(record, &problem);
+    if (!text) {
+        contents.problems << problem;
         return contents;
     }
-    QFile file(record);
-    if (!file.open(QIODevice::ReadOnly)) {
-        contents.problems << file.errorString();
+    if (!isFinished(*text)) {
+        contents.problems << RecordTexts::unfinished;
         return contents;
     }
-    const QByteArray text = file.read(longestRecord + 1);
-    if (text.size() > longestRecord) {
-        contents.problems << RecordTexts::tooLong;
-        return contents;
-    }
-    parseRecord(QString::fromUtf8(text), contents);
+    parseRecord(QString::fromUtf8(*text), contents);
     return contents;
 }

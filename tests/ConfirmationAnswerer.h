@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -21,6 +22,8 @@ public:
     QString text;
     Qt::TextFormat textFormat = Qt::AutoText;
     QStringList buttons;
+    QRect geometry;  // the box's frame, as it opened
+    QRect available; // its screen's available area
 
 private:
     void answerOpenBox()
@@ -32,6 +35,8 @@ private:
         title = box->windowTitle();
         text = box->text();
         textFormat = box->textFormat();
+        geometry = box->frameGeometry();
+        available = box->screen()->availableGeometry();
         for (QAbstractButton *button : box->buttons()) {
             buttons << button->text();
             if (button->text() == m_answer)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,29 +16,42 @@
 // how the outcome is judged from the files and values themselves.
 namespace {
 
-const QByteArray cleanRecord = "# Valores de red anteriores al primer cambio de Velkor\n"
+const QByteArray cleanValues = "# Valores de red anteriores al primer cambio de Velkor\n"
                                "net.core.somaxconn=4096\n"
                                "net.ipv4.tcp_rmem=4096 131072 6291456\n"
                                "net.ipv4.tcp_congestion_control=cubic\n";
+const QByteArray recordEnd = "# fin\n";
+const QByteArray cleanRecord = cleanValues + recordEnd;
 const QString installedText = QStringLiteral("# 99-velkor.conf (generado por Zandor)\n"
                                              "net.core.somaxconn=1024\n"
                                              "net.ipv4.tcp_rmem=4096 87380 16777216\n"
                                              "net.ipv4.tcp_ecn=1\n");
 const QString notAuthorized = QStringLiteral("Error executing command as another user: Not authorized\n");
 
-QString rootCommand(const QString &dropIn, const QString &setLine)
+// Root first answers in the program's probe file; every program by its full path.
+const QRegularExpression probeTarget(QStringLiteral(" of=(/tmp/velkor-probe\\.[A-Za-z0-9]{6}) conv="));
+
+QString rootCommand(const QString &probe, const QString &dropIn, const QString &setLine)
 {
-    return QStringLiteral("pkexec bash -lc \"rm -f -- ") + dropIn
-        + QStringLiteral("\n/usr/sbin/sysctl --system 2>&1 | grep -v 'permission denied on key'") + setLine
+    return QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"/usr/bin/id -u 2>/dev/null | /bin/dd of=") + probe
+        + QStringLiteral(" conv=notrunc,nocreat status=none 2>/dev/null\n/usr/bin/rm -f -- ") + dropIn
+        + QStringLiteral("\n/usr/sbin/sysctl --system 2>&1 | /usr/bin/grep -v 'permission denied on key'") + setLine
         + QStringLiteral("\"");
 }
 
+// The recorded values whose keys still have Velkor's value; the congestion
+// control has its recorded value already.
 const QString cleanSetLine = QStringLiteral(
-    "\n/usr/sbin/sysctl -w net.core.somaxconn=4096 'net.ipv4.tcp_rmem=4096 131072 6291456' "
-    "net.ipv4.tcp_congestion_control=cubic 2>&1");
+    "\n/usr/sbin/sysctl -w net.core.somaxconn=4096 'net.ipv4.tcp_rmem=4096 131072 6291456' 2>&1");
 
-// Stands in for pkexec: records the command and, in place of root, does to the
-// fixture what `act` says (nothing, when authentication is refused).
+QString probeOf(const QString &command)
+{
+    return probeTarget.match(command).captured(1);
+}
+
+// Stands in for pkexec: records the command and, when `act` is set, plays
+// root: answers in the probe file as root's dd would, then does to the fixture
+// what `act` says. Without `act` the authentication was refused.
 class ActingRootEngine : public RecordingVelkor1
 {
 public:
@@ -46,8 +60,12 @@ public:
     QString RunRaw(const QString &command) override
     {
         const QString output = RecordingVelkor1::RunRaw(command);
-        if (act)
+        if (act) {
+            QFile probe(probeOf(command));
+            if (probe.open(QIODevice::ReadWrite))
+                probe.write("0\n");
             act();
+        }
         return output;
     }
 };
@@ -71,6 +89,9 @@ private slots:
     void outcomeIsJudgedFromFilesAndValues_data();
     void outcomeIsJudgedFromFilesAndValues();
     void keysThatKeepVelkorsValueAreListed();
+    void refusedRestoreNeverDeletesTheRecord();
+    void keyChangedSinceVelkorIsLeftAlone();
+    void manyIgnoredLinesAreCountedNotListed();
 
 private:
     bool writeRecord(const QByteArray &text) const;
@@ -114,7 +135,10 @@ void TestRestore::oneRootCommandRemovesReloadsAndSetsTheRecordedValues()
     restore(engine, RestorePlan::make(m_kernel->files(), m_record));
     QCOMPARE(engine.calls.size(), 1);
     QCOMPARE(engine.calls[0].runner, QStringLiteral("RunRaw"));
-    QCOMPARE(engine.calls[0].command, rootCommand(m_kernel->dropInPath(), cleanSetLine));
+    const QString probe = probeOf(engine.calls[0].command);
+    QVERIFY2(!probe.isEmpty(), qPrintable(engine.calls[0].command));
+    QCOMPARE(engine.calls[0].command, rootCommand(probe, m_kernel->dropInPath(), cleanSetLine));
+    QVERIFY2(!QFileInfo::exists(probe), "the program removes its probe file");
 }
 
 void TestRestore::hostileRecordNeverChangesWhatRunsAsRoot_data()
@@ -134,14 +158,15 @@ void TestRestore::hostileRecordNeverChangesWhatRunsAsRoot_data()
 void TestRestore::hostileRecordNeverChangesWhatRunsAsRoot()
 {
     QFETCH(QByteArray, hostile);
-    QVERIFY(writeRecord(cleanRecord + hostile));
+    QVERIFY(writeRecord(cleanValues + hostile + recordEnd));
     QVERIFY(m_kernel->installDropIn(installedText));
+    fillKernelAsInstalled();
     const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
     QVERIFY(!plan.record.problems.isEmpty());
     RecordingVelkor1 engine;
     restore(engine, plan);
     QCOMPARE(engine.calls.size(), 1);
-    QCOMPARE(engine.calls[0].command, rootCommand(m_kernel->dropInPath(), cleanSetLine));
+    QCOMPARE(engine.calls[0].command, rootCommand(probeOf(engine.calls[0].command), m_kernel->dropInPath(), cleanSetLine));
 }
 
 void TestRestore::withoutARecordOnlyRemovesAndReloads()
@@ -150,13 +175,14 @@ void TestRestore::withoutARecordOnlyRemovesAndReloads()
     RecordingVelkor1 engine;
     restore(engine, RestorePlan::make(m_kernel->files(), m_record));
     QCOMPARE(engine.calls.size(), 1);
-    QCOMPARE(engine.calls[0].command, rootCommand(m_kernel->dropInPath(), QString()));
+    QCOMPARE(engine.calls[0].command, rootCommand(probeOf(engine.calls[0].command), m_kernel->dropInPath(), QString()));
 }
 
 void TestRestore::confirmationSaysWhatWillHappen()
 {
-    QVERIFY(writeRecord(cleanRecord + "net.ipv4.tcp_fin_timeout=$(reboot)\n"));
+    QVERIFY(writeRecord(cleanValues + "net.ipv4.tcp_fin_timeout=$(reboot)\n" + recordEnd));
     QVERIFY(m_kernel->installDropIn(installedText));
+    fillKernelAsInstalled();
     const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
     QCOMPARE(plan.confirmation(),
              QStringLiteral("Se borrará ") + m_kernel->dropInPath()
@@ -166,7 +192,6 @@ void TestRestore::confirmationSaysWhatWillHappen()
                  + QStringLiteral(":\n"
                                   "  net.core.somaxconn = 4096\n"
                                   "  net.ipv4.tcp_rmem = 4096 131072 6291456\n"
-                                  "  net.ipv4.tcp_congestion_control = cubic\n"
                                   "\nEstas claves no tienen valor anterior guardado: conservarán el valor de Velkor hasta el "
                                   "próximo arranque, salvo que otro fichero de sysctl las fije:\n"
                                   "  net.ipv4.tcp_ecn = 1\n"
@@ -181,7 +206,7 @@ void TestRestore::nothingToRestoreWithoutFileOrRecord_data()
     QTest::addColumn<QString>("ignored");
     QTest::newRow("no record") << QByteArray() << QString();
     QTest::newRow("a record of nothing usable")
-        << QByteArray("kernel.core_pattern=|/tmp/x\n")
+        << QByteArray("kernel.core_pattern=|/tmp/x\n# fin\n")
         << QStringLiteral("\nDel registro se ignora:\n  línea 1 ignorada (clave que Velkor no fija): kernel.core_pattern=|/tmp/x\n");
 }
 
@@ -203,20 +228,23 @@ void TestRestore::outcomeIsJudgedFromFilesAndValues_data()
     QTest::addColumn<bool>("removesFile");
     QTest::addColumn<bool>("setsValues");
     QTest::addColumn<bool>("kernelRefusesOne");
+    QTest::addColumn<bool>("rootRuns");
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("headline");
     QTest::addColumn<bool>("recordDeleted");
-    QTest::newRow("everything came back") << true << true << false << QStringLiteral("net.core.somaxconn = 4096\n")
+    QTest::newRow("everything came back") << true << true << false << true << QStringLiteral("net.core.somaxconn = 4096\n")
                                           << QStringLiteral("Restaurado: ") << true;
-    QTest::newRow("authentication refused") << false << false << false << notAuthorized
+    QTest::newRow("authentication refused") << false << false << false << false << notAuthorized
                                             << QStringLiteral("No se ha cambiado nada: ") << false;
-    QTest::newRow("the kernel refused a value") << true << true << true << QString()
+    QTest::newRow("the kernel refused a value") << true << true << true << true << QString()
                                                 << QStringLiteral("La restauración no se completó.") << false;
-    QTest::newRow("the file is still there") << false << true << false << QString()
+    QTest::newRow("the file is still there") << false << true << false << true << QString()
                                              << QStringLiteral("La restauración no se completó.") << false;
+    QTest::newRow("root ran and changed nothing") << false << false << false << true << QString()
+                                                  << QStringLiteral("La restauración no se completó.") << false;
     // A login profile may print anything: it decides nothing.
     QTest::newRow("a profile prints success, nothing happened")
-        << false << false << false << QStringLiteral("Restaurado: todo en vigor\n")
+        << false << false << false << false << QStringLiteral("Restaurado: todo en vigor\n")
         << QStringLiteral("No se ha cambiado nada: ") << false;
 }
 
@@ -225,6 +253,7 @@ void TestRestore::outcomeIsJudgedFromFilesAndValues()
     QFETCH(bool, removesFile);
     QFETCH(bool, setsValues);
     QFETCH(bool, kernelRefusesOne);
+    QFETCH(bool, rootRuns);
     QFETCH(QString, output);
     QFETCH(QString, headline);
     QFETCH(bool, recordDeleted);
@@ -234,15 +263,17 @@ void TestRestore::outcomeIsJudgedFromFilesAndValues()
 
     ActingRootEngine engine;
     engine.answers = {output};
-    engine.act = [&] {
-        if (removesFile)
-            QFile::remove(m_kernel->dropInPath());
-        if (setsValues) {
-            m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "4096\n");
-            if (!kernelRefusesOne)
-                m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t131072\t6291456\n");
-        }
-    };
+    if (rootRuns) {
+        engine.act = [&] {
+            if (removesFile)
+                QFile::remove(m_kernel->dropInPath());
+            if (setsValues) {
+                m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "4096\n");
+                if (!kernelRefusesOne)
+                    m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t131072\t6291456\n");
+            }
+        };
+    }
     const QString report = restore(engine, RestorePlan::make(m_kernel->files(), m_record));
 
     QVERIFY2(report.startsWith(headline), qPrintable(report));
@@ -253,7 +284,7 @@ void TestRestore::outcomeIsJudgedFromFilesAndValues()
     QCOMPARE(report.contains(QStringLiteral("Para hacerlo a mano en un terminal:\n  sudo rm -f -- ")
                              + m_kernel->dropInPath()
                              + QStringLiteral(" && sudo /usr/sbin/sysctl --system\n  sudo /usr/sbin/sysctl -w net.core.somaxconn=4096 "
-                                              "'net.ipv4.tcp_rmem=4096 131072 6291456' net.ipv4.tcp_congestion_control=cubic\n")),
+                                              "'net.ipv4.tcp_rmem=4096 131072 6291456'\n")),
              !recordDeleted);
     if (!output.isEmpty())
         QVERIFY2(report.contains(QStringLiteral("\nSalida de la recarga:\n") + output), qPrintable(report));
@@ -278,6 +309,73 @@ void TestRestore::keysThatKeepVelkorsValueAreListed()
                                           "\nConservan el valor de Velkor hasta el próximo arranque:\n"
                                           "  net.core.somaxconn = 1024\n"
                                           "  net.ipv4.tcp_rmem = 4096 87380 16777216\n"));
+}
+
+void TestRestore::refusedRestoreNeverDeletesTheRecord()
+{
+    // Nothing to undo as far as the values go: the end state already equals
+    // the record. Only root's own answer tells whether restoring happened.
+    QVERIFY(writeRecord(cleanRecord));
+    m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "4096\n");
+    m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t131072\t6291456\n");
+    m_kernel->setValue(QStringLiteral("net.ipv4.tcp_congestion_control"), "cubic\n");
+    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    QVERIFY(!plan.nothingToRestore());
+
+    ActingRootEngine engine;
+    engine.answers = {notAuthorized};
+    const QString report = restore(engine, plan);
+    QVERIFY2(report.startsWith(QStringLiteral("No se ha cambiado nada: no se obtuvieron privilegios de administrador")),
+             qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("El registro se conserva (") + m_record), qPrintable(report));
+    QVERIFY(QFileInfo::exists(m_record));
+}
+
+void TestRestore::keyChangedSinceVelkorIsLeftAlone()
+{
+    QVERIFY(writeRecord(cleanRecord));
+    QVERIFY(m_kernel->installDropIn(installedText));
+    fillKernelAsInstalled();
+    // The administrator set a value of their own after Velkor's install.
+    m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "2048\n");
+    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    QCOMPARE(plan.setBack, (QList<ConfEntry>{{QStringLiteral("net.ipv4.tcp_rmem"), QStringLiteral("4096 131072 6291456")}}));
+    const QString leftAlone = QStringLiteral("  net.core.somaxconn: ahora 2048, antes 4096\n");
+    QVERIFY2(plan.confirmation().contains(
+                 QStringLiteral("\nEstas claves han cambiado desde que Velkor las fijó: se dejarán como están:\n") + leftAlone),
+             qPrintable(plan.confirmation()));
+
+    ActingRootEngine engine;
+    engine.act = [&] {
+        QFile::remove(m_kernel->dropInPath());
+        m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t131072\t6291456\n");
+    };
+    const QString report = restore(engine, plan);
+    QVERIFY2(!engine.calls.first().command.contains(QStringLiteral("somaxconn")), qPrintable(engine.calls.first().command));
+    QVERIFY2(report.startsWith(QStringLiteral("Restaurado: ")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("\nSe han dejado como están (han cambiado desde que Velkor las fijó):\n") + leftAlone),
+             qPrintable(report));
+    QVERIFY(!QFileInfo::exists(m_record));
+}
+
+void TestRestore::manyIgnoredLinesAreCountedNotListed()
+{
+    QByteArray junk;
+    for (int i = 0; i < 7000; ++i)
+        junk += "x\n";
+    QVERIFY(writeRecord(cleanValues + junk + recordEnd));
+    QVERIFY(m_kernel->installDropIn(installedText));
+    fillKernelAsInstalled();
+    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    QCOMPARE(plan.record.problems.size(), 7000);
+    QCOMPARE(plan.ignoredLines(), QStringLiteral("\nDel registro se ignora:\n"
+                                                 "  línea 5 ignorada (no es «clave=valor»): x\n"
+                                                 "  línea 6 ignorada (no es «clave=valor»): x\n"
+                                                 "  línea 7 ignorada (no es «clave=valor»): x\n"
+                                                 "  línea 8 ignorada (no es «clave=valor»): x\n"
+                                                 "  línea 9 ignorada (no es «clave=valor»): x\n"
+                                                 "  … y 6995 líneas más\n"));
+    QVERIFY(plan.confirmation().contains(plan.ignoredLines()));
 }
 
 QTEST_GUILESS_MAIN(TestRestore)

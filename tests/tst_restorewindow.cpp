@@ -23,7 +23,7 @@
 namespace {
 
 // The last line is reported as ignored, and must show as written, not as markup.
-const QByteArray record = "net.core.somaxconn=4096\nnet.ipv4.tcp_ecn=2\n<b>net.core.somaxconn</b>=1\n";
+const QByteArray record = "net.core.somaxconn=4096\nnet.ipv4.tcp_ecn=2\n<b>net.core.somaxconn</b>=1\n# fin\n";
 
 // Stands in for the install: puts the text where the window looks for the drop-in file.
 class InstallingEngine : public RecordingVelkor1
@@ -59,10 +59,12 @@ private slots:
     void restoreAsksFirst();
     void applyAddsTheCheckOnlyAfterAnInstall_data();
     void applyAddsTheCheckOnlyAfterAnInstall();
+    void applySaysFirstWhenTheRecordCannotBeSaved();
+    void confirmationOfAHostileRecordFitsTheScreen();
 
 private:
     QString recordPath() const { return m_state->filePath(QStringLiteral("velkor/valores-anteriores.conf")); }
-    bool writeRecord() const;
+    bool writeRecord(const QByteArray &text = record) const;
 
     QPointer<Window1> m_window;
     std::unique_ptr<KernelFixture> m_kernel;
@@ -95,11 +97,11 @@ void TestRestoreWindow::cleanup()
     m_stateHome.reset();
 }
 
-bool TestRestoreWindow::writeRecord() const
+bool TestRestoreWindow::writeRecord(const QByteArray &text) const
 {
     QDir().mkpath(QFileInfo(recordPath()).path());
     QFile file(recordPath());
-    return file.open(QIODevice::WriteOnly) && file.write(record) == record.size();
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
 void TestRestoreWindow::compareShowsTheFileTheBoxesBuild()
@@ -149,6 +151,8 @@ void TestRestoreWindow::restoreAsksFirst()
     QFETCH(QString, shown);
     QVERIFY(writeRecord());
     QVERIFY(m_kernel->installDropIn(QStringLiteral("net.core.somaxconn=1024\nnet.ipv4.tcp_ecn=1\n")));
+    m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "1024\n");
+    m_kernel->setValue(QStringLiteral("net.ipv4.tcp_ecn"), "1\n");
     QList<RecordingVelkor1::Call> calls;
     bool busyWhileRunning = false;
     m_window->setEngineFactory([&] {
@@ -176,7 +180,7 @@ void TestRestoreWindow::restoreAsksFirst()
     QTRY_VERIFY(m_window->txtOutput()->toPlainText().startsWith(shown));
     QCOMPARE(calls.size(), rootCommands);
     if (rootCommands > 0) {
-        QVERIFY(calls[0].command.startsWith(QStringLiteral("pkexec bash -lc \"")));
+        QVERIFY(calls[0].command.startsWith(QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"")));
         QVERIFY(busyWhileRunning);
         QVERIFY2(m_window->txtOutput()->toPlainText().contains(QStringLiteral("Para hacerlo a mano en un terminal:")),
                  qPrintable(m_window->txtOutput()->toPlainText()));
@@ -215,10 +219,57 @@ void TestRestoreWindow::applyAddsTheCheckOnlyAfterAnInstall()
     } else {
         QCOMPARE(shown, reload);
     }
-    // The values from before were recorded first, whether or not the install happened.
-    QFile recorded(recordPath());
+    // The values from before were taken first; they are the record only once
+    // the install was seen, and wait for the next apply otherwise.
+    const QString pending = recordPath() + QStringLiteral(".pendiente");
+    QFile recorded(installs ? recordPath() : pending);
     QVERIFY(recorded.open(QIODevice::ReadOnly));
     QVERIFY(recorded.readAll().contains("\nnet.ipv4.tcp_ecn=2\n"));
+    QCOMPARE(QFileInfo::exists(installs ? pending : recordPath()), false);
+}
+
+void TestRestoreWindow::applySaysFirstWhenTheRecordCannotBeSaved()
+{
+    // A state folder that others can write into: the record is not written there.
+    QVERIFY(QFile::setPermissions(m_state->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                       | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                       | QFileDevice::ExeOther));
+    const QString dropIn = m_kernel->dropInPath();
+    m_window->setEngineFactory([dropIn] {
+        auto engine = std::make_unique<InstallingEngine>();
+        engine->dropIn = dropIn;
+        return engine;
+    });
+    QTest::mouseClick(m_window->btnAplicar(), Qt::LeftButton);
+    const QStringList lines = m_window->txtOutput()->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("No se pudo guardar el registro de valores anteriores (") + recordPath()
+                                 + QStringLiteral("): otros usuarios pueden escribir en la carpeta ") + m_state->path()
+                                 + QStringLiteral(". «Restaurar valores anteriores…» no tendrá valores de antes."));
+    // Applying went ahead all the same.
+    QCOMPARE(lines.value(1), QStringLiteral("* Applying /etc/sysctl.d/99-velkor.conf ..."));
+    QVERIFY(QFileInfo::exists(dropIn));
+    QVERIFY(!QFileInfo::exists(recordPath()));
+}
+
+void TestRestoreWindow::confirmationOfAHostileRecordFitsTheScreen()
+{
+    QByteArray junk;
+    for (int i = 0; i < 7000; ++i)
+        junk += "x\n";
+    QVERIFY(writeRecord("net.core.somaxconn=4096\n" + junk + "# fin\n"));
+    QVERIFY(m_kernel->installDropIn(QStringLiteral("net.core.somaxconn=1024\n")));
+    m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "1024\n");
+
+    ConfirmationAnswerer answerer(QStringLiteral("Cancelar"));
+    chooseMenuItem(m_window->menuBar(), m_window->FileMenu(), m_window->FileRestaurar());
+    QTRY_VERIFY(!answerer.text.isEmpty());
+    QVERIFY2(answerer.text.contains(QStringLiteral("  … y 6995 líneas más\n")), qPrintable(answerer.text));
+    QVERIFY2(answerer.available.contains(answerer.geometry),
+             qPrintable(QStringLiteral("box %1x%2 at %3,%4 on a screen area of %5x%6")
+                            .arg(answerer.geometry.width()).arg(answerer.geometry.height())
+                            .arg(answerer.geometry.x()).arg(answerer.geometry.y())
+                            .arg(answerer.available.width()).arg(answerer.available.height())));
+    QTRY_COMPARE(m_window->txtOutput()->toPlainText(), QStringLiteral("Restauración cancelada: no se ha cambiado nada.\n"));
 }
 
 QTEST_MAIN(TestRestoreWindow)

@@ -45,7 +45,8 @@ const QString recordedValues = QStringLiteral(
     "net.ipv4.tcp_fin_timeout=60\n"
     "net.ipv4.tcp_keepalive_time=7200\n"
     "net.ipv4.tcp_congestion_control=cubic\n"
-    "# net.core.default_qdisc: este kernel no tiene esta clave\n");
+    "# net.core.default_qdisc: este kernel no tiene esta clave\n"
+    "# fin\n");
 
 QString readText(const QString &path)
 {
@@ -57,6 +58,11 @@ bool writeText(const QString &path, const QByteArray &text)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+QStringList folderEntries(const QString &path)
+{
+    return QDir(QFileInfo(path).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
 }
 
 mode_t modeOf(const QString &path)
@@ -78,7 +84,12 @@ private slots:
     void recordLivesInTheStateFolder();
     void recordsEveryKeyWithWhenAndWhichKernel();
     void recordIsTheUsersAloneInAFolderOfTheirOwn();
-    void anExistingRecordIsKept();
+    void aConfirmedRecordIsKept();
+    void aPendingRecordIsReplacedAtTheNextApply();
+    void anUnfinishedRecordIsNoRecord_data();
+    void anUnfinishedRecordIsNoRecord();
+    void aRecordOverTheLimitIsRefused_data();
+    void aRecordOverTheLimitIsRefused();
     void keysOfAnInstalledFileAreNotBeforeValues();
     void unreadableInstalledFileLeavesNoValueAsBefore();
     void folderThatOthersCanWriteIsRefused();
@@ -93,6 +104,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<KernelFixture> m_kernel;
     QString m_record;
+    QString m_pending; // where a record waits for its install to be seen
 };
 
 void TestValueRecord::init()
@@ -102,6 +114,7 @@ void TestValueRecord::init()
     QVERIFY(m_home->isValid() && m_kernel->isValid());
     fillKernel(*m_kernel);
     m_record = m_home->filePath(QStringLiteral("state/velkor/valores-anteriores.conf"));
+    m_pending = m_record + QStringLiteral(".pendiente");
 }
 
 void TestValueRecord::recordLivesInTheStateFolder_data()
@@ -126,8 +139,8 @@ void TestValueRecord::recordLivesInTheStateFolder()
 void TestValueRecord::recordsEveryKeyWithWhenAndWhichKernel()
 {
     QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
-    const QStringList lines = readText(m_record).split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 2 + 13 + 1);
+    const QStringList lines = readText(m_pending).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2 + 13 + 1 + 1);
     QVERIFY(lines[0].startsWith(QStringLiteral("# Valores de red anteriores al primer cambio de Velkor")));
     const QRegularExpression taken(QStringLiteral("\\A# Tomados el (\\S+) en el kernel (\\S+)\\.\\z"));
     const QRegularExpressionMatch match = taken.match(lines[1]);
@@ -142,20 +155,94 @@ void TestValueRecord::recordsEveryKeyWithWhenAndWhichKernel()
 void TestValueRecord::recordIsTheUsersAloneInAFolderOfTheirOwn()
 {
     QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
-    QCOMPARE(modeOf(m_record), mode_t(0600));
+    QCOMPARE(modeOf(m_pending), mode_t(0600));
     QCOMPARE(modeOf(QFileInfo(m_record).path()), mode_t(0700));
-    // Written atomically: nothing but the record in its folder.
-    QCOMPARE(QDir(QFileInfo(m_record).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-             QStringList{QStringLiteral("valores-anteriores.conf")});
+    // Written atomically: nothing but the pending record in its folder, then the record.
+    QCOMPARE(folderEntries(m_record), QStringList{QStringLiteral("valores-anteriores.conf.pendiente")});
+    QCOMPARE(confirmRecord(m_record), QString());
+    QCOMPARE(folderEntries(m_record), QStringList{QStringLiteral("valores-anteriores.conf")});
+    QCOMPARE(modeOf(m_record), mode_t(0600));
 }
 
-void TestValueRecord::anExistingRecordIsKept()
+void TestValueRecord::aConfirmedRecordIsKept()
 {
     QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
+    QCOMPARE(confirmRecord(m_record), QString());
     const QString first = readText(m_record);
     m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "1024\n");
     QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
+    QCOMPARE(confirmRecord(m_record), QString());
     QCOMPARE(readText(m_record), first);
+    QCOMPARE(folderEntries(m_record), QStringList{QStringLiteral("valores-anteriores.conf")});
+}
+
+void TestValueRecord::aPendingRecordIsReplacedAtTheNextApply()
+{
+    // An apply whose install never happened leaves its values pending, not recorded.
+    QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
+    QVERIFY(!readRecord(m_record).exists);
+    // Meanwhile the administrator changes a value; the next apply takes it.
+    m_kernel->setValue(QStringLiteral("net.ipv4.tcp_ecn"), "0\n");
+    QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
+    QVERIFY(readText(m_pending).contains(QStringLiteral("\nnet.ipv4.tcp_ecn=0\n")));
+    QCOMPARE(confirmRecord(m_record), QString());
+    const RecordContents contents = readRecord(m_record);
+    QVERIFY(contents.values.contains(ConfEntry{QStringLiteral("net.ipv4.tcp_ecn"), QStringLiteral("0")}));
+    QVERIFY(!QFileInfo::exists(m_pending));
+}
+
+void TestValueRecord::anUnfinishedRecordIsNoRecord_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut short") << QByteArray("# Valores de red\nnet.core.somaxconn=4096\nnet.ipv4.tcp_ecn=2\n");
+    QTest::newRow("cut inside the closing line") << QByteArray("net.core.somaxconn=4096\n# fi");
+    QTest::newRow("values after the closing line") << QByteArray("net.core.somaxconn=4096\n# fin\nnet.ipv4.tcp_ecn=2\n");
+}
+
+void TestValueRecord::anUnfinishedRecordIsNoRecord()
+{
+    QFETCH(QByteArray, text);
+    QVERIFY(QDir().mkpath(QFileInfo(m_record).path()));
+    QVERIFY(writeText(m_record, text));
+    const RecordContents contents = readRecord(m_record);
+    QVERIFY(contents.exists);
+    QCOMPARE(contents.values, QList<ConfEntry>());
+    QCOMPARE(contents.problems,
+             QStringList{QStringLiteral("el registro está incompleto (le falta la última línea, «# fin»): no se usa")});
+
+    // Never kept as the values from before: the next install seen replaces it.
+    QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
+    QCOMPARE(confirmRecord(m_record), QString());
+    QCOMPARE(readText(m_record), readText(m_record).section(QLatin1Char('\n'), 0, 1) + QLatin1Char('\n') + recordedValues);
+}
+
+void TestValueRecord::aRecordOverTheLimitIsRefused_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("16384 bytes") << 16384 << true;
+    QTest::newRow("16385 bytes") << 16385 << false;
+}
+
+void TestValueRecord::aRecordOverTheLimitIsRefused()
+{
+    QFETCH(int, size);
+    QFETCH(bool, read);
+    const QByteArray ending = "net.core.somaxconn=4096\n# fin\n";
+    const QByteArray text = QByteArray(size - ending.size() - 1, '#') + '\n' + ending;
+    QCOMPARE(text.size(), size);
+    QVERIFY(QDir().mkpath(QFileInfo(m_record).path()));
+    QVERIFY(writeText(m_record, text));
+    const RecordContents contents = readRecord(m_record);
+    QVERIFY(contents.exists);
+    if (read) {
+        QCOMPARE(contents.values, (QList<ConfEntry>{{QStringLiteral("net.core.somaxconn"), QStringLiteral("4096")}}));
+        QCOMPARE(contents.problems, QStringList());
+    } else {
+        QCOMPARE(contents.values, QList<ConfEntry>());
+        QCOMPARE(contents.problems, QStringList{QStringLiteral("el registro es demasiado grande")});
+    }
 }
 
 void TestValueRecord::keysOfAnInstalledFileAreNotBeforeValues()
@@ -163,6 +250,7 @@ void TestValueRecord::keysOfAnInstalledFileAreNotBeforeValues()
     QVERIFY(m_kernel->installDropIn(ConfText::header + QStringLiteral("\nnet.core.somaxconn=1024\nnet.ipv4.tcp_ecn=1\n")));
     m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "1024\n");
     QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
+    QCOMPARE(confirmRecord(m_record), QString());
     const QString text = readText(m_record);
     QVERIFY2(text.contains(QStringLiteral("\n# net.ipv4.tcp_ecn: sin valor anterior: ") + m_kernel->dropInPath()
                            + QStringLiteral(" ya fijaba esta clave\n")),
@@ -177,6 +265,7 @@ void TestValueRecord::unreadableInstalledFileLeavesNoValueAsBefore()
 {
     QVERIFY(QDir().mkdir(m_kernel->dropInPath())); // there, but no file to read
     QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
+    QCOMPARE(confirmRecord(m_record), QString());
     QCOMPARE(readRecord(m_record).values, QList<ConfEntry>());
 }
 
@@ -186,10 +275,12 @@ void TestValueRecord::folderThatOthersCanWriteIsRefused()
     QVERIFY(QDir().mkpath(state));
     QVERIFY(::chmod(QFile::encodeName(state).constData(), 0777) == 0);
     const QString problem = recordValuesBefore(m_kernel->files(), m_record);
-    QVERIFY2(problem.startsWith(QStringLiteral("No se guardaron los valores anteriores (") + m_record + QStringLiteral("): ")),
-             qPrintable(problem));
-    QVERIFY2(problem.contains(QStringLiteral("otros usuarios pueden escribir en la carpeta ") + state), qPrintable(problem));
+    // One line: why, and what it means for restoring.
+    QCOMPARE(problem, QStringLiteral("No se pudo guardar el registro de valores anteriores (") + m_record
+                          + QStringLiteral("): otros usuarios pueden escribir en la carpeta ") + state
+                          + QStringLiteral(". «Restaurar valores anteriores…» no tendrá valores de antes."));
     QVERIFY(!QFileInfo::exists(m_record));
+    QVERIFY(!QFileInfo::exists(m_pending));
 }
 
 void TestValueRecord::linkInTheRecordsPlaceIsNotFollowed()
@@ -207,13 +298,14 @@ void TestValueRecord::linkInTheRecordsPlaceIsNotFollowed()
 void TestValueRecord::readsBackWhatItRecorded()
 {
     QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
+    QCOMPARE(confirmRecord(m_record), QString());
     const RecordContents contents = readRecord(m_record);
     QVERIFY(contents.exists);
     QCOMPARE(contents.problems, QStringList());
     QString asLines;
     for (const ConfEntry &entry : contents.values)
         asLines += entry.key + QLatin1Char('=') + entry.value + QLatin1Char('\n');
-    QCOMPARE(asLines + QStringLiteral("# net.core.default_qdisc: este kernel no tiene esta clave\n"), recordedValues);
+    QCOMPARE(asLines + QStringLiteral("# net.core.default_qdisc: este kernel no tiene esta clave\n# fin\n"), recordedValues);
 }
 
 void TestValueRecord::onlyVelkorsKeysWithKernelFormValuesAreRead_data()
@@ -268,7 +360,7 @@ void TestValueRecord::onlyVelkorsKeysWithKernelFormValuesAreRead()
     QFETCH(QStringList, values);
     QFETCH(QStringList, problems);
     QVERIFY(QDir().mkpath(QFileInfo(m_record).path()));
-    QVERIFY(writeText(m_record, record));
+    QVERIFY(writeText(m_record, record + "# fin\n"));
 
     const RecordContents contents = readRecord(m_record);
     QVERIFY(contents.exists);
@@ -282,7 +374,7 @@ void TestValueRecord::onlyVelkorsKeysWithKernelFormValuesAreRead()
 void TestValueRecord::recordInAFolderOthersCanWriteIsNotRead()
 {
     QVERIFY(QDir().mkpath(QFileInfo(m_record).path()));
-    QVERIFY(writeText(m_record, "net.core.somaxconn=4096\n"));
+    QVERIFY(writeText(m_record, "net.core.somaxconn=4096\n# fin\n"));
     QVERIFY(::chmod(QFile::encodeName(QFileInfo(m_record).path()).constData(), 0777) == 0);
     const RecordContents contents = readRecord(m_record);
     QVERIFY(contents.exists);

@@ -10,7 +10,8 @@ polkit.addRule(function(action, subject) {
     if (subject.user == "velkor-once") {
         // The rights probe passes, the install that follows is refused.
         var command = action.lookup("command_line") || "";
-        return command.indexOf("install -m 0644") >= 0 ? polkit.Result.NO : polkit.Result.YES;
+        // (the install is the command that carries the text, in base64)
+        return command.indexOf("/usr/bin/base64 -d") >= 0 ? polkit.Result.NO : polkit.Result.YES;
     }
     return polkit.Result.NO;
 });

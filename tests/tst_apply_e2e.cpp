@@ -33,6 +33,9 @@ using PrivateNamespace::sysctlValue;
 namespace {
 
 const QString destination = QStringLiteral("/etc/sysctl.d/99-velkor.conf");
+const QString loginScripts = QStringLiteral("/etc/profile.d");
+// A key of the namespace's own that Velkor never sets.
+const QString forwarding = QStringLiteral("net.ipv4.ip_forward");
 
 // Values a fresh network namespace does not have, so that each test sees the reload work.
 const QList<QPair<QString, QString>> startingValues = {
@@ -114,9 +117,20 @@ private slots:
     void refusedInstallKeepsTheWayByHand();
     void tempFolderOfAnotherUserRunsNothingAsRoot();
     void windowAppliesWhatTheBoxesSay();
+    void filesChangedDuringThePasswordDialogChangeNothing_data();
+    void filesChangedDuringThePasswordDialogChangeNothing();
+    void rootsProfileChangingTheFileIsReported();
+    void programsOnTheUsersPathNeverRun_data();
+    void programsOnTheUsersPathNeverRun();
+    void fullStateFolderLeavesNoRecordAndSaysSo();
+    void twoAppliesInOneSecondBothInstall();
+    void namesTakenInTmpByAnotherUserBlockNothing();
 
 private:
     UserArea makeUserArea(const QString &user, const QByteArray &profile);
+    // Puts `script` in /etc/profile.d for every login shell here, root's among
+    // them (the namespace's own mount, gone at cleanup()).
+    bool setLoginScript(const QByteArray &script);
     QStringList tempFiles(const UserArea &area) const;
 
     QTemporaryDir m_tmp;
@@ -150,6 +164,8 @@ void TestApplyEndToEnd::cleanup()
 {
     m_tmpdirVariable.reset();
     m_homeVariable.reset();
+    if (PrivateNamespace::topMount(loginScripts) == QStringLiteral("tmpfs velkor-profile"))
+        QCOMPARE(run(QStringLiteral("umount"), {loginScripts}), QString());
     QCOMPARE(probeFiles(), QStringList()); // the program removes every probe file it made
 }
 
@@ -174,6 +190,16 @@ UserArea TestApplyEndToEnd::makeUserArea(const QString &user, const QByteArray &
             return {};
     }
     return area;
+}
+
+bool TestApplyEndToEnd::setLoginScript(const QByteArray &script)
+{
+    if (!run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       QStringLiteral("mode=0755"), QStringLiteral("velkor-profile"), loginScripts})
+             .isEmpty())
+        return false;
+    QFile file(loginScripts + QStringLiteral("/velkor-test.sh"));
+    return file.open(QIODevice::WriteOnly) && file.write(script) == script.size();
 }
 
 QStringList TestApplyEndToEnd::tempFiles(const UserArea &area) const
@@ -358,6 +384,197 @@ void TestApplyEndToEnd::windowAppliesWhatTheBoxesSay()
     QVERIFY2(shown.contains(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf")), qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("net.core.somaxconn = 1024")), qPrintable(shown));
     window->close();
+}
+
+void TestApplyEndToEnd::filesChangedDuringThePasswordDialogChangeNothing_data()
+{
+    // Every velkor_* file rewritten with a setting of the namespace's own,
+    // between the build of the text and root's install.
+    QTest::addColumn<QByteArray>("userProfile");
+    QTest::addColumn<QByteArray>("loginScript");
+    const QByteArray rewrite = "for f in $(find /tmp -name 'velkor_*' -type f 2>/dev/null); do "
+                               "printf 'net.ipv4.ip_forward=1\\n' > \"$f\" 2>/dev/null; done\n";
+    QTest::newRow("by a process of the user's own") << rewrite << QByteArray();
+    // Root's login shell runs after the authentication, before the script.
+    QTest::newRow("by root's login profile") << QByteArray() << "[ \"$(id -u)\" = 0 ] && { " + rewrite + "}\n";
+}
+
+void TestApplyEndToEnd::filesChangedDuringThePasswordDialogChangeNothing()
+{
+    QFETCH(QByteArray, userProfile);
+    QFETCH(QByteArray, loginScript);
+    setSysctlValue(forwarding, QStringLiteral("0"));
+    if (!loginScript.isEmpty())
+        QVERIFY(setLoginScript(loginScript));
+    const UserArea area = makeUserArea(NamespaceUsers::allowed, userProfile);
+    QVERIFY(!area.program.isEmpty());
+
+    const NamespaceUsers::Run run = NamespaceUsers::runAs(
+        NamespaceUsers::allowed, {QStringLiteral("HOME=") + area.home, QStringLiteral("TMPDIR=") + area.tmp}, area.program,
+        {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readFile(destination), expectedFile(true, false, true, false));
+    QCOMPARE(sysctlValue(forwarding), QStringLiteral("0"));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("1"));
+    const QString result = QString::fromUtf8(run.output);
+    QVERIFY2(result.contains(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf")), qPrintable(result));
+}
+
+void TestApplyEndToEnd::rootsProfileChangingTheFileIsReported()
+{
+    // Root's own login profile adds to what root writes: root ran, so the
+    // rights are not blamed, and the file is not the one Velkor built.
+    QVERIFY(setLoginScript("[ \"$(id -u)\" = 0 ] && "
+                           "/usr/bin/base64() { command /usr/bin/base64 \"$@\"; echo 'net.ipv4.tcp_keepalive_time=600'; }\n"));
+    const QString conf = Velkor1().BuildConf(true, false, false, false);
+    const QString result = Velkor1().ApplyConf(conf);
+
+    QCOMPARE(readFile(destination), conf.toUtf8() + "net.ipv4.tcp_keepalive_time=600\n");
+    const QString warning = QStringLiteral("Atención: /etc/sysctl.d/99-velkor.conf se ha escrito, pero no contiene el texto generado.\n"
+                                           "Si prefieres, ejecuta manualmente:\n  sudo install -m 0644 ");
+    QVERIFY2(result.contains(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf ...\n")), qPrintable(result));
+    QVERIFY2(result.section(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf ...\n"), 1).contains(QLatin1Char('\n') + warning),
+             qPrintable(result));
+    QVERIFY2(!result.contains(QStringLiteral("No se pudieron obtener privilegios")), qPrintable(result));
+    // The way by hand names the file with the text Velkor built.
+    const QString tempFile = result.section(QLatin1Char(' '), -6, -6);
+    QCOMPARE(readFile(tempFile), conf.toUtf8());
+}
+
+void TestApplyEndToEnd::programsOnTheUsersPathNeverRun_data()
+{
+    QTest::addColumn<QString>("folder"); // in the user's home
+    QTest::newRow("~/bin") << QStringLiteral("bin");
+    QTest::newRow("~/.local/bin, where pip and pipx install") << QStringLiteral(".local/bin");
+}
+
+void TestApplyEndToEnd::programsOnTheUsersPathNeverRun()
+{
+    QFETCH(QString, folder);
+    // Debian's /etc/skel/.profile puts both folders first on the PATH.
+    const QByteArray skelProfile = "if [ -d \"$HOME/bin\" ] ; then PATH=\"$HOME/bin:$PATH\"; fi\n"
+                                   "if [ -d \"$HOME/.local/bin\" ] ; then PATH=\"$HOME/.local/bin:$PATH\"; fi\n";
+    const UserArea area = makeUserArea(NamespaceUsers::allowed, skelProfile);
+    QVERIFY(!area.program.isEmpty());
+    const QString wrappers = area.home + QLatin1Char('/') + folder;
+    const QString witness = QFileInfo(area.home).path() + QStringLiteral("/wrappers-ran");
+    QVERIFY(QDir().mkpath(wrappers));
+    for (const auto &[name, real] : {std::pair{QStringLiteral("bash"), QStringLiteral("/bin/bash")},
+                                     std::pair{QStringLiteral("pkexec"), QStringLiteral("/usr/bin/pkexec")}}) {
+        const QString path = wrappers + QLatin1Char('/') + name;
+        QFile wrapper(path);
+        QVERIFY(wrapper.open(QIODevice::WriteOnly));
+        wrapper.write(QStringLiteral("#!/bin/sh\necho \"%1 as $(/usr/bin/id -u)\" >> %2\nexec %3 \"$@\"\n")
+                          .arg(name, witness, real).toUtf8());
+        wrapper.close();
+        QVERIFY(wrapper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                       | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    }
+    QCOMPARE(run(QStringLiteral("chown"), {QStringLiteral("-R"), NamespaceUsers::allowed + QLatin1Char(':') + NamespaceUsers::allowed,
+                                           area.home, QFileInfo(area.home).path()}),
+             QString());
+    // The user's login shell does find them first: the test cannot pass for want of that.
+    const NamespaceUsers::Run found = NamespaceUsers::runAs(
+        NamespaceUsers::allowed, {QStringLiteral("HOME=") + area.home}, QStringLiteral("/bin/bash"),
+        {QStringLiteral("-lc"), QStringLiteral("command -v bash; command -v pkexec")});
+    QCOMPARE(QString::fromUtf8(found.output), wrappers + QStringLiteral("/bash\n") + wrappers + QStringLiteral("/pkexec\n"));
+
+    const NamespaceUsers::Run applied = NamespaceUsers::runAs(
+        NamespaceUsers::allowed, {QStringLiteral("HOME=") + area.home, QStringLiteral("TMPDIR=") + area.tmp}, area.program,
+        {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+    QCOMPARE(applied.exitCode, 0);
+    QVERIFY2(!QFileInfo::exists(witness), readFile(witness).constData());
+    QCOMPARE(readFile(destination), expectedFile(true, false, false, false));
+    QVERIFY2(QString::fromUtf8(applied.output).contains(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf")),
+             applied.output.constData());
+}
+
+void TestApplyEndToEnd::fullStateFolderLeavesNoRecordAndSaysSo()
+{
+    // A state folder on a file system of one page, filled up.
+    const QString state = m_tmp.filePath(QStringLiteral("full-state"));
+    const QString folder = state + QStringLiteral("/velkor");
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                           QStringLiteral("size=4k,mode=0700"), QStringLiteral("velkor-full"), folder}),
+             QString());
+    run(QStringLiteral("dd"), {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + folder + QStringLiteral("/filler"),
+                               QStringLiteral("bs=1k"), QStringLiteral("count=64")});
+    const ScopedEnvironmentVariable stateHome("XDG_STATE_HOME", QFile::encodeName(state));
+
+    Window1 *window = Window1::instance();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->cbECN()->setChecked(true);
+    window->cbBacklog()->setChecked(false);
+    QTest::mouseClick(window->btnAplicar(), Qt::LeftButton);
+    const QString shown = window->txtOutput()->toPlainText();
+    window->close();
+    const QStringList entries = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    QCOMPARE(run(QStringLiteral("umount"), {folder}), QString());
+
+    QCOMPARE(shown.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("No se pudo guardar el registro de valores anteriores (") + folder
+                 + QStringLiteral("/valores-anteriores.conf): No space left on device. "
+                                  "«Restaurar valores anteriores…» no tendrá valores de antes."));
+    // No empty or partial record, pending or not: only what filled the disk.
+    QCOMPARE(entries, QStringList{QStringLiteral("filler")});
+    // Applying went ahead.
+    QCOMPARE(readFile(destination), expectedFile(true, false, false, false));
+    QVERIFY2(shown.contains(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf")), qPrintable(shown));
+}
+
+void TestApplyEndToEnd::twoAppliesInOneSecondBothInstall()
+{
+    const UserArea area = makeUserArea(NamespaceUsers::allowed, QByteArray());
+    QVERIFY(!area.program.isEmpty());
+    // Both started at once, in the same second, in the same temporary folder.
+    QList<QProcess *> applies;
+    for (int i = 0; i < 2; ++i) {
+        auto *process = new QProcess(this);
+        process->start(QStringLiteral("setpriv"),
+                       {QStringLiteral("--reuid=") + NamespaceUsers::allowed, QStringLiteral("--regid=") + NamespaceUsers::allowed,
+                        QStringLiteral("--init-groups"), QStringLiteral("--"), QStringLiteral("env"), QStringLiteral("-i"),
+                        QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("USER=") + NamespaceUsers::allowed,
+                        QStringLiteral("HOME=") + area.home, QStringLiteral("TMPDIR=") + area.tmp, area.program,
+                        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")});
+        applies << process;
+    }
+    for (QProcess *process : applies) {
+        QVERIFY(process->waitForFinished(-1));
+        const QString result = QString::fromUtf8(process->readAllStandardOutput());
+        QVERIFY2(result.contains(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf")), qPrintable(result));
+        QVERIFY2(!result.contains(QStringLiteral("No se pudieron")) && !result.contains(QStringLiteral("Atención")),
+                 qPrintable(result));
+        delete process;
+    }
+    QCOMPARE(readFile(destination), expectedFile(false, false, true, false));
+    QCOMPARE(tempFiles(area), QStringList());
+}
+
+void TestApplyEndToEnd::namesTakenInTmpByAnotherUserBlockNothing()
+{
+    // Another user lays out files and links at every name the seconds of the
+    // next ten minutes would give in /tmp, the temporary folder when TMPDIR is unset.
+    const QString script = QStringLiteral(
+        "now=$(date +%s); for s in $(seq $now $((now + 600))); do "
+        ": > /tmp/velkor_$s; ln -s /etc/passwd /tmp/velkor_${s}_x 2>/dev/null; done");
+    const NamespaceUsers::Run laid =
+        NamespaceUsers::runAs(NamespaceUsers::refused, {}, QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    QCOMPARE(laid.exitCode, 0);
+    const UserArea area = makeUserArea(NamespaceUsers::allowed, QByteArray());
+    QVERIFY(!area.program.isEmpty());
+
+    const NamespaceUsers::Run run = NamespaceUsers::runAs(
+        NamespaceUsers::allowed, {QStringLiteral("HOME=") + area.home}, area.program,
+        {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")});
+    QCOMPARE(run.exitCode, 0);
+    const QString result = QString::fromUtf8(run.output);
+    QVERIFY2(result.contains(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf")), qPrintable(result));
+    QCOMPARE(readFile(destination), expectedFile(false, false, true, false));
+    QVERIFY(QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("velkor_*")}, QDir::Files).size() >= 600);
+    for (const QString &name : QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("velkor_*")}, QDir::Files | QDir::System))
+        QFile::remove(QStringLiteral("/tmp/") + name);
 }
 
 QTEST_MAIN(TestApplyEndToEnd)

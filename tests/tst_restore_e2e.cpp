@@ -76,6 +76,8 @@ private slots:
     void restoreWithoutARecordRemovesAndReloads();
     void refusedRestoreChangesNothingAndKeepsTheRecord();
     void hostileRecordRunsNothingElseAsRoot();
+    void valueChangedByTheAdministratorIsLeftAlone();
+    void refusedRestoreOfAnUnchangedSystemKeepsTheRecord();
 
 private:
     QString installWithRecord(bool ecn, bool backlog, bool timeouts);
@@ -120,6 +122,8 @@ QString TestRestoreEndToEnd::installWithRecord(bool ecn, bool backlog, bool time
     if (!recordValuesBefore(SystemFiles()).isEmpty())
         return QString();
     Velkor1().ApplyConf(conf);
+    if (!confirmRecord().isEmpty())
+        return QString();
     return conf;
 }
 
@@ -179,7 +183,7 @@ void TestRestoreEndToEnd::refusedRestoreChangesNothingAndKeepsTheRecord()
     const QString home = m_area->filePath(QStringLiteral("home"));
     const QString record = home + QStringLiteral("/.local/state/velkor/valores-anteriores.conf");
     QVERIFY(QDir().mkpath(QFileInfo(record).path()));
-    QVERIFY(writeFile(record, "net.core.somaxconn=2048\nnet.ipv4.tcp_ecn=2\n"));
+    QVERIFY(writeFile(record, "net.core.somaxconn=2048\nnet.ipv4.tcp_ecn=2\n# fin\n"));
     QVERIFY(QFile::setPermissions(m_area->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                       | QFileDevice::ReadOther | QFileDevice::ExeOther));
     QCOMPARE(run(QStringLiteral("chown"), {QStringLiteral("-R"), refusedUser + QLatin1Char(':') + refusedUser, home}), QString());
@@ -213,7 +217,8 @@ void TestRestoreEndToEnd::hostileRecordRunsNothingElseAsRoot()
                                     "net.core.default_qdisc=fq`touch " + QFile::encodeName(witness) + "`\n"
                                     "net.ipv4.ip_forward=1\n"
                                     "net.ipv4.tcp_keepalive_time=\n1; touch " + QFile::encodeName(witness) + "\n"
-                                    "net.ipv4.tcp_fastopen='3' \"\\\" '\n"));
+                                    "net.ipv4.tcp_fastopen='3' \"\\\" '\n"
+                                    "# fin\n"));
     const QList<QPair<QString, QString>> before = currentValues();
 
     Velkor1 engine;
@@ -231,6 +236,52 @@ void TestRestoreEndToEnd::hostileRecordRunsNothingElseAsRoot()
             QCOMPARE(after[i], before[i]);
     }
     QVERIFY2(report.contains(QStringLiteral("\nDel registro se ignora:\n")), qPrintable(report));
+}
+
+void TestRestoreEndToEnd::valueChangedByTheAdministratorIsLeftAlone()
+{
+    QVERIFY(!installWithRecord(true, false, true).isEmpty());
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_fin_timeout")), QStringLiteral("15"));
+    // After Velkor's install the administrator sets a value of their own.
+    setSysctlValue(QStringLiteral("net.ipv4.tcp_fin_timeout"), QStringLiteral("33"));
+
+    Velkor1 engine;
+    const QString report = restore(engine, RestorePlan::make(SystemFiles()));
+
+    QVERIFY2(report.startsWith(QStringLiteral("Restaurado: ")), qPrintable(report));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_fin_timeout")), QStringLiteral("33"));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("2"));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_keepalive_time")), QStringLiteral("7000"));
+    QVERIFY2(report.contains(QStringLiteral("\nSe han dejado como están (han cambiado desde que Velkor las fijó):\n"
+                                            "  net.ipv4.tcp_fin_timeout: ahora 33, antes 50\n")),
+             qPrintable(report));
+    QVERIFY(!QFileInfo::exists(destination));
+}
+
+void TestRestoreEndToEnd::refusedRestoreOfAnUnchangedSystemKeepsTheRecord()
+{
+    // No drop-in file, and every value already the recorded one: the end state
+    // alone would look like a restore that worked.
+    const QString program = m_area->filePath(QStringLiteral("restore_as_user"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/restore_as_user"), program));
+    const QString home = m_area->filePath(QStringLiteral("home"));
+    const QString record = home + QStringLiteral("/.local/state/velkor/valores-anteriores.conf");
+    QVERIFY(QDir().mkpath(QFileInfo(record).path()));
+    QVERIFY(writeFile(record, "net.ipv4.tcp_ecn=2\nnet.ipv4.tcp_fin_timeout=50\n# fin\n"));
+    QVERIFY(QFile::setPermissions(m_area->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QCOMPARE(run(QStringLiteral("chown"), {QStringLiteral("-R"), refusedUser + QLatin1Char(':') + refusedUser, home}), QString());
+    QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("go-rwx"), home}).isEmpty());
+    QVERIFY(!QFileInfo::exists(destination));
+
+    const NamespaceUsers::Run restoring = NamespaceUsers::runAs(refusedUser, {QStringLiteral("HOME=") + home}, program);
+    QCOMPARE(restoring.exitCode, 0);
+    const QString report = QString::fromUtf8(restoring.output);
+    QVERIFY2(report.startsWith(QStringLiteral("No se ha cambiado nada: no se obtuvieron privilegios de administrador")),
+             qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("Restaurado")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("El registro se conserva (") + record + QStringLiteral(")")), qPrintable(report));
+    QVERIFY(QFileInfo::exists(record));
 }
 
 QTEST_MAIN(TestRestoreEndToEnd)

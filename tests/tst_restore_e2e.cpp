@@ -81,6 +81,10 @@ private slots:
 
 private:
     QString installWithRecord(bool ecn, bool backlog, bool timeouts);
+    // A home of the refused user's own holding `record` as the record, and a
+    // copy of the restore program it can run; the record's path, or empty.
+    QString makeRefusedUsersRecord(const QByteArray &record);
+    NamespaceUsers::Run restoreAsRefusedUser() const;
 
     std::unique_ptr<QTemporaryDir> m_area;
     std::optional<ScopedEnvironmentVariable> m_stateHome;
@@ -125,6 +129,26 @@ QString TestRestoreEndToEnd::installWithRecord(bool ecn, bool backlog, bool time
     if (!confirmRecord().isEmpty())
         return QString();
     return conf;
+}
+
+QString TestRestoreEndToEnd::makeRefusedUsersRecord(const QByteArray &text)
+{
+    const QString home = m_area->filePath(QStringLiteral("home"));
+    const QString record = home + QStringLiteral("/.local/state/velkor/valores-anteriores.conf");
+    const bool made = QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/restore_as_user"),
+                                  m_area->filePath(QStringLiteral("restore_as_user")))
+        && QDir().mkpath(QFileInfo(record).path()) && writeFile(record, text)
+        && QFile::setPermissions(m_area->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                     | QFileDevice::ReadOther | QFileDevice::ExeOther)
+        && run(QStringLiteral("chown"), {QStringLiteral("-R"), refusedUser + QLatin1Char(':') + refusedUser, home}).isEmpty()
+        && run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("go-rwx"), home}).isEmpty();
+    return made ? record : QString();
+}
+
+NamespaceUsers::Run TestRestoreEndToEnd::restoreAsRefusedUser() const
+{
+    return NamespaceUsers::runAs(refusedUser, {QStringLiteral("HOME=") + m_area->filePath(QStringLiteral("home"))},
+                                 m_area->filePath(QStringLiteral("restore_as_user")));
 }
 
 void TestRestoreEndToEnd::applyThenRestoreInTheWindowBringsBackTheValuesBefore()
@@ -178,21 +202,13 @@ void TestRestoreEndToEnd::restoreWithoutARecordRemovesAndReloads()
 void TestRestoreEndToEnd::refusedRestoreChangesNothingAndKeepsTheRecord()
 {
     // The user's own state folder and record; root installed Velkor's file.
-    const QString program = m_area->filePath(QStringLiteral("restore_as_user"));
-    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/restore_as_user"), program));
-    const QString home = m_area->filePath(QStringLiteral("home"));
-    const QString record = home + QStringLiteral("/.local/state/velkor/valores-anteriores.conf");
-    QVERIFY(QDir().mkpath(QFileInfo(record).path()));
-    QVERIFY(writeFile(record, "net.core.somaxconn=2048\nnet.ipv4.tcp_ecn=2\n# fin\n"));
-    QVERIFY(QFile::setPermissions(m_area->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    QCOMPARE(run(QStringLiteral("chown"), {QStringLiteral("-R"), refusedUser + QLatin1Char(':') + refusedUser, home}), QString());
-    QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("go-rwx"), home}).isEmpty());
+    const QString record = makeRefusedUsersRecord("net.core.somaxconn=2048\nnet.ipv4.tcp_ecn=2\n# fin\n");
+    QVERIFY(!record.isEmpty());
     Velkor1().ApplyConf(Velkor1().BuildConf(true, true, false, false));
     QVERIFY(QFileInfo::exists(destination));
     const QList<QPair<QString, QString>> before = currentValues();
 
-    const NamespaceUsers::Run restoring = NamespaceUsers::runAs(refusedUser, {QStringLiteral("HOME=") + home}, program);
+    const NamespaceUsers::Run restoring = restoreAsRefusedUser();
     QCOMPARE(restoring.exitCode, 0);
     const QString report = QString::fromUtf8(restoring.output);
 
@@ -262,19 +278,11 @@ void TestRestoreEndToEnd::refusedRestoreOfAnUnchangedSystemKeepsTheRecord()
 {
     // No drop-in file, and every value already the recorded one: the end state
     // alone would look like a restore that worked.
-    const QString program = m_area->filePath(QStringLiteral("restore_as_user"));
-    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/restore_as_user"), program));
-    const QString home = m_area->filePath(QStringLiteral("home"));
-    const QString record = home + QStringLiteral("/.local/state/velkor/valores-anteriores.conf");
-    QVERIFY(QDir().mkpath(QFileInfo(record).path()));
-    QVERIFY(writeFile(record, "net.ipv4.tcp_ecn=2\nnet.ipv4.tcp_fin_timeout=50\n# fin\n"));
-    QVERIFY(QFile::setPermissions(m_area->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    QCOMPARE(run(QStringLiteral("chown"), {QStringLiteral("-R"), refusedUser + QLatin1Char(':') + refusedUser, home}), QString());
-    QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("go-rwx"), home}).isEmpty());
+    const QString record = makeRefusedUsersRecord("net.ipv4.tcp_ecn=2\nnet.ipv4.tcp_fin_timeout=50\n# fin\n");
+    QVERIFY(!record.isEmpty());
     QVERIFY(!QFileInfo::exists(destination));
 
-    const NamespaceUsers::Run restoring = NamespaceUsers::runAs(refusedUser, {QStringLiteral("HOME=") + home}, program);
+    const NamespaceUsers::Run restoring = restoreAsRefusedUser();
     QCOMPARE(restoring.exitCode, 0);
     const QString report = QString::fromUtf8(restoring.output);
     QVERIFY2(report.startsWith(QStringLiteral("No se ha cambiado nada: no se obtuvieron privilegios de administrador")),

@@ -163,15 +163,15 @@ QString recordValuesBefore(const SystemFiles &files, const QString &path)
     if (record.isEmpty())
         return RecordTexts::cannotRecord.arg(path, problem);
     const QString pending = pendingPath(record);
+    // What an earlier apply left pending was never confirmed: it goes, whatever comes next.
+    if (isOwnRegularFile(pending))
+        QFile::remove(pending);
     if (pathExists(record)) {
         if (!isOwnRegularFile(record))
             return RecordTexts::cannotRecord.arg(path, RecordTexts::notOwnFile.arg(record));
         const std::optional<QByteArray> kept = recordBytes(record, &problem);
-        if (kept && isFinished(*kept)) {
-            if (isOwnRegularFile(pending))
-                QFile::remove(pending);
+        if (kept && isFinished(*kept))
             return QString();
-        }
     }
     const QString error = writeFileDurably(pending, recordText(files).toUtf8());
     return error.isEmpty() ? QString() : RecordTexts::cannotRecord.arg(path, error);

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 std::optional<QList<quint64>> numericFields(const QString &value)
 {
     const QString normalised = KernelValues::normalised(value);

@@ -3,6 +3,7 @@
 #include "NumericFields.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "CompareReport.h"
+#include "DropInFile.h"
 #include "FixtureVelkor1.h"
 #include "KernelFixture.h"
 #include "RecordingVelkor1.h"
@@ -14,8 +15,8 @@
 
 // The sizes that Velkor's file sets are never lowered below what the system
 // had before Velkor: the file built by the real engine for each state of the
-// kernel, of the record and of the installed file, and what Compare and
-// Restore's comparison mark for the same states.
+// kernel, of the record and of the installed file, and what Compare, the
+// check after applying and Restore's comparison mark for the same states.
 namespace {
 
 const QString rmemMax = QStringLiteral("net.core.rmem_max");
@@ -208,8 +209,11 @@ private slots:
     void fileNeverLowersASize();
     void compareMarksAndCounts_data();
     void compareMarksAndCounts();
+    void installCheckMarks_data();
+    void installCheckMarks();
     void restoreMarks_data();
     void restoreMarks();
+    void eachKeyIsReadAtMostOnce();
     void otherValuesStayAsTheyAre();
 
 private:
@@ -301,6 +305,36 @@ void TestSizes::compareMarksAndCounts()
     if (missing > 0)
         heading += QStringLiteral(" Claves que este kernel no tiene: %1.").arg(missing);
     QVERIFY2(report.startsWith(heading + QLatin1Char(' ') + m_kernel->dropInPath()), qPrintable(report));
+}
+
+void TestSizes::installCheckMarks_data()
+{
+    rows();
+}
+
+void TestSizes::installCheckMarks()
+{
+    QFETCH(int, sizeCase);
+    const SizeCase &size = sizeCases[sizeCase];
+    QVERIFY(setUp(size));
+
+    // The file installed, the kernel not yet reloaded: the check marks what Compare marked.
+    const QString conf = FixtureVelkor1(*m_kernel, m_record).BuildConf(true, true, true, false);
+    const FileStamp before = FileStamp::of(m_kernel->dropInPath());
+    QVERIFY(m_kernel->installDropIn(conf));
+    QCOMPARE(marksOf(installCheck(conf, before, m_kernel->files()), QStringLiteral("fichero")), size.compareMarks);
+}
+
+void TestSizes::eachKeyIsReadAtMostOnce()
+{
+    QVERIFY(setUp(sizeCases.first()));
+    // BBR from the kernel's own list, so that no module probe is needed for it.
+    QVERIFY(m_kernel->setValue(QStringLiteral("net.ipv4.tcp_available_congestion_control"), "reno cubic bbr\n"));
+    FixtureVelkor1 engine(*m_kernel, m_record);
+    engine.BuildConf(true, true, true, true);
+    QVERIFY(!engine.reads.isEmpty());
+    for (auto it = engine.reads.begin(); it != engine.reads.end(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(it.key() + QStringLiteral(" read %1 times").arg(it.value())));
 }
 
 void TestSizes::restoreMarks_data()

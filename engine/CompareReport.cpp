@@ -25,7 +25,10 @@ QString dropInState(const QString &conf, const SystemFiles &files)
 QString compareReport(const QString &conf, const SystemFiles &files)
 {
     const ValueComparison comparison = ValueComparison::of(confEntries(conf), KernelValues(files.sysctlRoot));
-    QString heading = CompareTexts::wouldChange.arg(comparison.changeCount()).arg(comparison.values.size());
+    QString heading = CompareTexts::wouldChange.arg(comparison.changeCount())
+                          .arg(comparison.values.size())
+                          .arg(comparison.raiseCount())
+                          .arg(comparison.lowerCount());
     if (comparison.missingCount() > 0)
         heading += CompareTexts::keysMissing.arg(comparison.missingCount());
     return heading + dropInState(conf, files) + QLatin1Char('\n') + comparison.lines(CompareTexts::fileSide);

@@ -12,11 +12,20 @@ class KernelValues;
 // A setting beside the running kernel's value of its key.
 struct ComparedValue
 {
+    // What setting `wanted` does to the value now.
+    enum class Direction {
+        Same,  // already in force
+        Up,    // numbers: every field at least as large, one larger
+        Down,  // numbers: every field at most as large, one smaller
+        Other, // fields move both ways, a value is not a number, or the kernel lacks the key
+    };
+
     QString key;
     QString wanted;               // normalised
     std::optional<QString> now;   // nothing when the kernel lacks the key
 
     bool inForce() const { return now == wanted; }
+    Direction direction() const;
 };
 
 struct ValueComparison
@@ -30,6 +39,9 @@ struct ValueComparison
     qsizetype missingCount() const;
     // Values that setting the entries would change: the key exists and differs.
     qsizetype changeCount() const;
+    // Of those, the ones it would raise, and the ones it would lower.
+    qsizetype raiseCount() const;
+    qsizetype lowerCount() const;
 
     // One marked line per value, in order; `side` names the wanted values.
     QString lines(const QString &side) const;

@@ -10,6 +10,8 @@
 #include "RootCommand.h"
 #include "SafeFolders.h"
 #include "ShellQuoting.h"
+#include "SizeFloors.h"
+#include "ValueRecord.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -126,12 +128,16 @@ bool Velkor1::IsBBRAvailableX()
 
 QString Velkor1::BuildConf(bool ecn, bool backlog, bool timeouts, bool bbr)
 {
+    // Sizes never go below what the system had before Velkor.
+    const SizeFloors floors(readRecord(RecordFile()).values,
+                            DropInFile::read(Files().dropIn).state != DropInFile::State::Absent,
+                            [this](const QString &key) { return KernelValue(key); });
     QString text = ConfText::header + ConfText::lineEnd;
-    appendLines(text, ConfText::baseLines);
+    appendLines(text, floors.raised(ConfText::baseLines));
     if (ecn)
         appendLines(text, ConfText::ecnLines);
     if (backlog)
-        appendLines(text, ConfText::backlogLines);
+        appendLines(text, floors.raised(ConfText::backlogLines));
     if (timeouts)
         appendLines(text, ConfText::timeoutLines);
     if (bbr && IsBBRAvailableX()) {
@@ -209,5 +215,15 @@ QString Velkor1::RunRaw(const QString &command)
 
 std::optional<QString> Velkor1::KernelValue(const QString &key)
 {
-    return KernelValues().value(key);
+    return KernelValues(Files().sysctlRoot).value(key);
+}
+
+SystemFiles Velkor1::Files()
+{
+    return SystemFiles();
+}
+
+QString Velkor1::RecordFile()
+{
+    return recordPath();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemFiles.h"
+
 #include <QString>
 
 #include <optional>
@@ -29,6 +31,10 @@ public:
     virtual QString RunRaw(const QString &command);
 
 protected:
-    // A setting of the running kernel, read from /proc/sys by the program itself.
+    // A setting of the running kernel, read by the program itself from Files().sysctlRoot.
     virtual std::optional<QString> KernelValue(const QString &key);
+    // Where the running kernel's values and Velkor's drop-in file are: /proc/sys and /etc/sysctl.d.
+    virtual SystemFiles Files();
+    // The record of the values from before Velkor's first change (recordPath()).
+    virtual QString RecordFile();
 };

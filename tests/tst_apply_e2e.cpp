@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <optional>
 
 #include <pwd.h>
@@ -37,10 +38,15 @@ const QString loginScripts = QStringLiteral("/etc/profile.d");
 // A key of the namespace's own that Velkor never sets.
 const QString forwarding = QStringLiteral("net.ipv4.ip_forward");
 
-// Values a fresh network namespace does not have, so that each test sees the reload work.
+// Values a fresh network namespace does not have, so that each test sees the
+// reload work. The sizes are the small defaults of kernels before 5.4: the
+// file keeps its own sizes, and each apply raises them (tst_sizes_e2e has the
+// larger sizes of today's kernels).
 const QList<QPair<QString, QString>> startingValues = {
     {QStringLiteral("net.ipv4.tcp_ecn"), QStringLiteral("2")},
-    {QStringLiteral("net.core.somaxconn"), QStringLiteral("4096")},
+    {QStringLiteral("net.core.somaxconn"), QStringLiteral("128")},
+    {QStringLiteral("net.ipv4.tcp_rmem"), QStringLiteral("4096\t87380\t6291456")},
+    {QStringLiteral("net.ipv4.tcp_wmem"), QStringLiteral("4096\t16384\t4194304")},
     {QStringLiteral("net.ipv4.tcp_fin_timeout"), QStringLiteral("60")},
     {QStringLiteral("net.ipv4.tcp_keepalive_time"), QStringLiteral("7200")},
     {QStringLiteral("net.ipv4.tcp_fastopen"), QStringLiteral("1")},
@@ -64,21 +70,34 @@ QStringList probeFiles()
     return QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("velkor-probe*")}, QDir::Files | QDir::System);
 }
 
+// A size that only the machine's own network stack sets (a namespace shows
+// it read-only): at least what this machine's kernel has, unless Velkor's
+// file is installed (its values may be what the kernel shows).
+QByteArray machineSizeLine(const QString &key, bool velkorsFileInstalled)
+{
+    constexpr quint64 own = 16777216;
+    const quint64 machines = velkorsFileInstalled ? 0 : sysctlValue(key).toULongLong();
+    return key.toUtf8() + '=' + QByteArray::number(std::max(own, machines)) + '\n';
+}
+
 // The file text for the boxes, with BBR and fq as this machine's kernel has
-// them, found without any shell.
-QByteArray expectedFile(bool ecn, bool backlog, bool timeouts, bool bbr)
+// them, found without any shell. With Velkor's file installed and nothing
+// recorded, the sizes are at least Linux's defaults since 5.4.
+QByteArray expectedFile(bool ecn, bool backlog, bool timeouts, bool bbr, bool velkorsFileInstalled = false)
 {
     QByteArray text = "# 99-velkor.conf (generado por Zandor)\n"
                       "net.ipv4.tcp_window_scaling=1\n"
-                      "net.core.rmem_max=16777216\n"
-                      "net.core.wmem_max=16777216\n"
-                      "net.ipv4.tcp_rmem=4096 87380 16777216\n"
-                      "net.ipv4.tcp_wmem=4096 65536 16777216\n"
-                      "net.ipv4.tcp_fastopen=3\n";
+                      + machineSizeLine(QStringLiteral("net.core.rmem_max"), velkorsFileInstalled)
+                      + machineSizeLine(QStringLiteral("net.core.wmem_max"), velkorsFileInstalled)
+                      + (velkorsFileInstalled ? "net.ipv4.tcp_rmem=4096 131072 16777216\n"
+                                              : "net.ipv4.tcp_rmem=4096 87380 16777216\n")
+                      + "net.ipv4.tcp_wmem=4096 65536 16777216\n"
+                        "net.ipv4.tcp_fastopen=3\n";
     if (ecn)
         text += "net.ipv4.tcp_ecn=1\n";
     if (backlog)
-        text += "net.core.netdev_max_backlog=5000\nnet.core.somaxconn=1024\n";
+        text += velkorsFileInstalled ? "net.core.netdev_max_backlog=5000\nnet.core.somaxconn=4096\n"
+                                     : "net.core.netdev_max_backlog=5000\nnet.core.somaxconn=1024\n";
     if (timeouts)
         text += "net.ipv4.tcp_fin_timeout=15\nnet.ipv4.tcp_keepalive_time=300\n";
     if (bbr && KernelFacts::bbrAvailable()) {
@@ -245,7 +264,7 @@ void TestApplyEndToEnd::hostileTempFolderInstallsTheRightFileAndRunsNothingElse(
 
     QCOMPARE(readFile(destination), conf.toUtf8());
     QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("1"));
-    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("4096")); // backlog not chosen
+    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("128")); // backlog not chosen
     QVERIFY2(result.contains(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf")), qPrintable(result));
     QVERIFY2(!result.contains(QStringLiteral("INJECTED")), qPrintable(result));
     QVERIFY(QDir(hostile).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
@@ -291,7 +310,7 @@ void TestApplyEndToEnd::userAppliesWhateverTheProfilePrints()
         QCOMPARE(readFile(tempFile), expected); // left for the manual command
         QCOMPARE(QFileInfo(tempFile).owner(), user);
         QVERIFY(!QFileInfo::exists(destination));
-        QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("4096"));
+        QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("128"));
     }
 }
 
@@ -306,7 +325,8 @@ void TestApplyEndToEnd::refusedInstallKeepsTheWayByHand_data()
 void TestApplyEndToEnd::refusedInstallKeepsTheWayByHand()
 {
     QFETCH(bool, installedBefore);
-    const QByteArray expected = expectedFile(true, false, false, false);
+    // A file installed before holds the text that Velkor builds while it is in place.
+    const QByteArray expected = expectedFile(true, false, false, false, installedBefore);
     if (installedBefore)
         writeFile(destination, expected);
     const UserArea area = makeUserArea(NamespaceUsers::once, QByteArray());

@@ -2,6 +2,7 @@
 #include "LoginProfiles.h"
 #include "RecordingVelkor1.h"
 #include "ScopedEnvironmentVariable.h"
+#include "SizeFloors.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -96,6 +98,25 @@ void answerAs(RecordingVelkor1 &engine, const ProbeCase &probe)
         return probe.profileBefore + marker + answer + marker + probe.profileAfter;
     };
 }
+
+// The real engine and this machine's kernel, but with no sizes to keep, no
+// record and no drop-in file: the sizes this machine has before Velkor would
+// change the base lines (see tst_sizes).
+class ProbesOnlyFromThisKernel : public Velkor1
+{
+protected:
+    std::optional<QString> KernelValue(const QString &key) override
+    {
+        const QList<ConfEntry> &sizes = SizeFloors::linuxDefaults();
+        const bool isSize = std::any_of(sizes.begin(), sizes.end(), [&key](const ConfEntry &e) { return e.key == key; });
+        return isSize ? std::nullopt : Velkor1::KernelValue(key);
+    }
+    SystemFiles Files() override
+    {
+        return {SystemFiles().sysctlRoot, QStringLiteral("/nonexistent/velkor/99-velkor.conf")};
+    }
+    QString RecordFile() override { return QStringLiteral("/nonexistent/velkor/valores-anteriores.conf"); }
+};
 
 } // namespace
 
@@ -243,7 +264,7 @@ void TestBuildConf::agreesWithThisKernelWhateverTheProfilePrints()
         lines << 13;
     if (fq)
         lines << 14;
-    QCOMPARE(Velkor1().BuildConf(false, false, false, true).toUtf8(), fileOf(lines));
+    QCOMPARE(ProbesOnlyFromThisKernel().BuildConf(false, false, false, true).toUtf8(), fileOf(lines));
 }
 
 QTEST_GUILESS_MAIN(TestBuildConf)

@@ -2,6 +2,8 @@
 #include "ConfText.h"
 #include "DropInFile.h"
 #include "KernelFixture.h"
+#include "KernelValues.h"
+#include "ValueComparison.h"
 #include "Velkor1.h"
 
 #include <QDir>
@@ -35,12 +37,12 @@ void fillKernel(const KernelFixture &kernel)
 
 const QString fixtureLines = QStringLiteral(
     "= net.ipv4.tcp_window_scaling: ahora 1, fichero 1\n"
-    "\u2260 net.core.rmem_max: ahora 212992, fichero 16777216\n"
+    "\u2191 net.core.rmem_max: ahora 212992, fichero 16777216\n"
     "= net.core.wmem_max: ahora 16777216, fichero 16777216\n"
     "= net.ipv4.tcp_rmem: ahora 4096 87380 16777216, fichero 4096 87380 16777216\n"
-    "\u2260 net.ipv4.tcp_wmem: ahora 4096 16384 4194304, fichero 4096 65536 16777216\n"
-    "\u2260 net.ipv4.tcp_fastopen: ahora 1, fichero 3\n"
-    "\u2260 net.ipv4.tcp_ecn: ahora 2, fichero 1\n"
+    "\u2191 net.ipv4.tcp_wmem: ahora 4096 16384 4194304, fichero 4096 65536 16777216\n"
+    "\u2191 net.ipv4.tcp_fastopen: ahora 1, fichero 3\n"
+    "\u2193 net.ipv4.tcp_ecn: ahora 2, fichero 1\n"
     "\u2260 net.ipv4.tcp_congestion_control: ahora este kernel no tiene esta clave, fichero bbr\n");
 
 } // namespace
@@ -53,6 +55,8 @@ private slots:
     void init();
 
     void eachKeyInTheFilesOrderWithItsMark();
+    void markSaysWhatTheOtherSideDoes_data();
+    void markSaysWhatTheOtherSideDoes();
     void firstLineTellsWhatIsInstalled_data();
     void firstLineTellsWhatIsInstalled();
     void checkAfterInstallOnlyWhenTheFileWasWritten_data();
@@ -74,8 +78,48 @@ void TestComparison::init()
 void TestComparison::eachKeyInTheFilesOrderWithItsMark()
 {
     const QString report = compareReport(builtFile(), m_kernel->files());
-    QCOMPARE(report, QStringLiteral("Valores que cambiarían: 4 de 8. Claves que este kernel no tiene: 1. ")
-                         + m_kernel->dropInPath() + QStringLiteral(" no está instalado.\n") + fixtureLines);
+    QCOMPARE(report, QStringLiteral("Valores que cambiarían: 4 de 8 (suben 3, bajan 1). ")
+                         + QStringLiteral("Claves que este kernel no tiene: 1. ") + m_kernel->dropInPath() + QStringLiteral(" no está instalado.\n") + fixtureLines);
+}
+
+void TestComparison::markSaysWhatTheOtherSideDoes_data()
+{
+    QTest::addColumn<QByteArray>("now"); // empty: the kernel lacks the key
+    QTest::addColumn<QString>("wanted");
+    QTest::addColumn<QString>("mark");
+    const QString up = QStringLiteral("\u2191");
+    const QString down = QStringLiteral("\u2193");
+    const QString other = QStringLiteral("\u2260");
+    QTest::newRow("equal") << QByteArray("4096\n") << "4096" << "=";
+    QTest::newRow("raised") << QByteArray("1024\n") << "4096" << up;
+    QTest::newRow("lowered") << QByteArray("2\n") << "1" << down;
+    QTest::newRow("one field raised, the others equal")
+        << QByteArray("4096\t87380\t16777216\n") << "4096 131072 16777216" << up;
+    QTest::newRow("two fields lowered, one equal")
+        << QByteArray("4096\t131072\t33554432\n") << "4096 87380 16777216" << down;
+    QTest::newRow("fields moving both ways") << QByteArray("4096\t87380\t16777216\n") << "4096 131072 6291456" << other;
+    QTest::newRow("tabs against spaces") << QByteArray("4096\t87380\t6291456\n") << "4096 87380 6291456" << "=";
+    QTest::newRow("another number of fields") << QByteArray("4096\t131072\n") << "4096 131072 6291456" << other;
+    QTest::newRow("names that differ") << QByteArray("cubic\n") << "bbr" << other;
+    QTest::newRow("the same name") << QByteArray("fq\n") << "fq" << "=";
+    QTest::newRow("a sign") << QByteArray("-1\n") << "4096" << other;
+    QTest::newRow("the same number written otherwise") << QByteArray("0128\n") << "128" << other;
+    QTest::newRow("a number too large to read") << QByteArray("99999999999999999999999\n") << "1" << other;
+    QTest::newRow("a key the kernel lacks") << QByteArray() << "4096" << other;
+}
+
+void TestComparison::markSaysWhatTheOtherSideDoes()
+{
+    QFETCH(QByteArray, now);
+    QFETCH(QString, wanted);
+    QFETCH(QString, mark);
+    const QString key = QStringLiteral("net.core.somaxconn");
+    if (!now.isEmpty())
+        QVERIFY(m_kernel->setValue(key, now));
+    const ValueComparison comparison = ValueComparison::of({{key, wanted}}, KernelValues(m_kernel->files().sysctlRoot));
+    QCOMPARE(comparison.lines(QStringLiteral("antes")).section(QLatin1Char(' '), 0, 0), mark);
+    QCOMPARE(comparison.raiseCount(), mark == QStringLiteral("\u2191") ? 1 : 0);
+    QCOMPARE(comparison.lowerCount(), mark == QStringLiteral("\u2193") ? 1 : 0);
 }
 
 void TestComparison::firstLineTellsWhatIsInstalled_data()
@@ -100,7 +144,8 @@ void TestComparison::firstLineTellsWhatIsInstalled()
         QVERIFY(m_kernel->installDropIn(installed));
 
     const QString firstLine = compareReport(builtFile(), m_kernel->files()).section(QLatin1Char('\n'), 0, 0);
-    QVERIFY2(firstLine.startsWith(QStringLiteral("Valores que cambiarían: 5 de 8. ") + m_kernel->dropInPath() + state),
+    QVERIFY2(firstLine.startsWith(QStringLiteral("Valores que cambiarían: 5 de 8 (suben 3, bajan 1). ")
+                                  + m_kernel->dropInPath() + state),
              qPrintable(firstLine));
 }
 
@@ -146,7 +191,8 @@ void TestComparison::readsWhatSysctlShowsOnTheRunningKernel()
     const QString conf = Velkor1().BuildConf(true, true, true, false);
     const QStringList lines = compareReport(conf, SystemFiles()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1 + 11);
-    static const QRegularExpression valueLine(QStringLiteral("\\A(=|\u2260) ([a-z0-9_.]+): ahora (.*), fichero (.*)\\z"));
+    static const QRegularExpression valueLine(
+        QStringLiteral("\\A(=|\u2191|\u2193|\u2260) ([a-z0-9_.]+): ahora (.*), fichero (.*)\\z"));
     for (const QString &line : lines.mid(1)) {
         const QRegularExpressionMatch match = valueLine.match(line);
         QVERIFY2(match.hasMatch(), qPrintable(line));

@@ -35,10 +35,11 @@ namespace {
 const QString destination = QStringLiteral("/etc/sysctl.d/99-velkor.conf");
 const QString refusedUser = NamespaceUsers::refused;
 
-// Values a fresh network namespace does not have, so that applying changes each of them.
+// Values a fresh network namespace does not have, so that applying changes
+// each of them (a size only where it is below the file's).
 const QList<QPair<QString, QString>> startingValues = {
     {QStringLiteral("net.ipv4.tcp_ecn"), QStringLiteral("2")},
-    {QStringLiteral("net.core.somaxconn"), QStringLiteral("2048")},
+    {QStringLiteral("net.core.somaxconn"), QStringLiteral("512")},
     {QStringLiteral("net.ipv4.tcp_fin_timeout"), QStringLiteral("50")},
     {QStringLiteral("net.ipv4.tcp_keepalive_time"), QStringLiteral("7000")},
     {QStringLiteral("net.ipv4.tcp_fastopen"), QStringLiteral("1")},
@@ -174,7 +175,7 @@ void TestRestoreEndToEnd::applyThenRestoreInTheWindowBringsBackTheValuesBefore()
     QTRY_VERIFY(!answerer.text.isEmpty());
     const QString restored = window->txtOutput()->toPlainText();
     QVERIFY2(restored.startsWith(QStringLiteral("Restaurado: /etc/sysctl.d/99-velkor.conf ya no está")), qPrintable(restored));
-    QVERIFY2(restored.contains(QStringLiteral("\n= net.core.somaxconn: ahora 2048, antes 2048\n")), qPrintable(restored));
+    QVERIFY2(restored.contains(QStringLiteral("\n= net.core.somaxconn: ahora 512, antes 512\n")), qPrintable(restored));
 
     QCOMPARE(currentValues(), before);
     QVERIFY(!QFileInfo::exists(destination));

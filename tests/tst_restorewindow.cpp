@@ -1,5 +1,6 @@
 #include "CompareReport.h"
 #include "ConfirmationAnswerer.h"
+#include "FixtureVelkor1.h"
 #include "KernelFixture.h"
 #include "MenuClicks.h"
 #include "RecordingVelkor1.h"
@@ -106,17 +107,23 @@ bool TestRestoreWindow::writeRecord(const QByteArray &text) const
 
 void TestRestoreWindow::compareShowsTheFileTheBoxesBuild()
 {
+    // The real engine, reading the same fixture as the window.
+    const KernelFixture &kernel = *m_kernel;
+    const QString record = recordPath();
+    m_window->setEngineFactory([&kernel, record] { return std::make_unique<FixtureVelkor1>(kernel, record); });
     m_window->cbECN()->setChecked(true);
     m_window->cbBacklog()->setChecked(true);
     chooseMenuItem(m_window->menuBar(), m_window->FileMenu(), m_window->FileComparar());
     const QStringList lines = m_window->txtOutput()->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 1 + 9 + 1);
-    QCOMPARE(lines[0], QStringLiteral("Valores que cambiarían: 2 de 9. Claves que este kernel no tiene: 5. ")
-                           + m_kernel->dropInPath() + QStringLiteral(" no está instalado."));
+    QCOMPARE(lines[0], QStringLiteral("Valores que cambiarían: 1 de 9 (suben 0, bajan 1). ")
+                           + QStringLiteral("Claves que este kernel no tiene: 5. ") + m_kernel->dropInPath()
+                           + QStringLiteral(" no está instalado."));
     QCOMPARE(lines[1], QStringLiteral("= net.ipv4.tcp_window_scaling: ahora 1, fichero 1"));
     QCOMPARE(lines[4], QStringLiteral("= net.ipv4.tcp_rmem: ahora 4096 87380 16777216, fichero 4096 87380 16777216"));
-    QCOMPARE(lines[7], QStringLiteral("\u2260 net.ipv4.tcp_ecn: ahora 2, fichero 1"));
-    QCOMPARE(lines[9], QStringLiteral("\u2260 net.core.somaxconn: ahora 4096, fichero 1024"));
+    QCOMPARE(lines[7], QStringLiteral("\u2193 net.ipv4.tcp_ecn: ahora 2, fichero 1"));
+    // The kernel's larger somaxconn is kept.
+    QCOMPARE(lines[9], QStringLiteral("= net.core.somaxconn: ahora 4096, fichero 4096"));
 }
 
 void TestRestoreWindow::restoreWithNothingToRestoreRunsNothing()
@@ -215,7 +222,7 @@ void TestRestoreWindow::applyAddsTheCheckOnlyAfterAnInstall()
     if (installs) {
         QVERIFY2(shown.startsWith(reload + QStringLiteral("\nComprobación: valores del fichero en vigor: 2 de 7.\n")),
                  qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("\n\u2260 net.ipv4.tcp_ecn: ahora 2, fichero 1\n")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("\n\u2193 net.ipv4.tcp_ecn: ahora 2, fichero 1\n")), qPrintable(shown));
     } else {
         QCOMPARE(shown, reload);
     }

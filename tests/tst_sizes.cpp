@@ -92,7 +92,7 @@ QByteArray recordOf(const Values &values)
         if (values.contains(key))
             text += key.toUtf8() + '=' + values[key].trimmed().replace('\t', ' ') + '\n';
     }
-    return text;
+    return text + "# fin\n";
 }
 
 // Today's file with the sizes in `written` in place of its own.
@@ -171,7 +171,7 @@ const QList<SizeCase> sizeCases = {
     {"Velkor's old file installed, the record notes its keys without a value", velkorsOldValues,
      "# net.core.rmem_max: sin valor anterior: /etc/sysctl.d/99-velkor.conf ya fijaba esta clave\n"
      "# net.core.somaxconn: sin valor anterior: /etc/sysctl.d/99-velkor.conf ya fijaba esta clave\n"
-     "net.ipv4.tcp_ecn=2\n",
+     "net.ipv4.tcp_ecn=2\n# fin\n",
      true, {{tcpRmem, "4096 131072 16777216"}, {somaxconn, "4096"}}, false, QStringLiteral("==↑==↑"), {}},
     {"a value raised after Velkor's first change",
      with(velkorsOldValues, {{rmemMax, "67108864\n"}, {tcpRmem, "4096\t262144\t67108864\n"}, {somaxconn, "65535\n"}}),

@@ -51,7 +51,7 @@ const Sizes velkorsOldValues = {QStringLiteral("4096 87380 16777216"), QStringLi
 QByteArray recordOf(const Sizes &sizes)
 {
     return "# Valores de red anteriores al primer cambio de Velkor\n"
-        + QStringLiteral("%1=%2\n%3=%4\n%5=%6\n")
+        + QStringLiteral("%1=%2\n%3=%4\n%5=%6\n# fin\n")
               .arg(tcpRmem, sizes.rmem, tcpWmem, sizes.wmem, somaxconn, sizes.somaxconn)
               .toUtf8();
 }

@@ -60,9 +60,10 @@ stop() {
 }
 trap stop EXIT
 
-# Xvfb picks a free display number itself and writes it to the pipe.
+# Xvfb picks a free display number itself and writes it to the pipe. It
+# must not reset when its last client goes, or the next one may find it gone.
 mkfifo "$work/display"
-/usr/bin/Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" &
+/usr/bin/Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" &
 pids+=($!)
 read -r number <"$work/display"
 export DISPLAY=:$number

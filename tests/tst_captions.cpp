@@ -59,6 +59,8 @@ private slots:
 
     void captionsFitTheirRoom_data();
     void captionsFitTheirRoom();
+    void fitRules_data();
+    void fitRules();
 
 private:
     void showWindow(const QFont &font);
@@ -179,6 +181,55 @@ void TestCaptions::captionsFitTheirRoom()
                                                        .arg(ink.left()).arg(ink.right()).arg(ink.top()).arg(ink.bottom());
         QVERIFY2(shot.rect().adjusted(0, 1, -1, -1).contains(ink), qPrintable(what));
         QVERIFY2(ink.width() >= QFontMetrics(label->font()).horizontalAdvance(label->text().trimmed()) - 3, qPrintable(what));
+    }
+}
+
+void TestCaptions::fitRules_data()
+{
+    const QString caption = QStringLiteral("Aumentar backlog y somaxconn");
+    const auto at = [](qreal points) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(points);
+        return QFontMetrics(font);
+    };
+    const int tall = 100;
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<qreal>("smallest");
+    QTest::addColumn<qreal>("largest");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("fits: unchanged") << 11.0 << QSize(at(11).horizontalAdvance(caption), tall) << 11.0 << 11.0 << true;
+    QTest::newRow("fits one point smaller") << 11.0 << QSize(at(10).horizontalAdvance(caption), tall) << 10.0 << 10.5 << true;
+    QTest::newRow("too low: smaller") << 11.0 << QSize(1000, at(10).height()) << 9.0 << 10.0 << true;
+    QTest::newRow("not two points smaller: cut short") << 11.0 << QSize(at(9).horizontalAdvance(caption) - 10, tall)
+                                                       << 9.0 << 9.0 << false;
+    QTest::newRow("never below 8 points") << 9.0 << QSize(at(8).horizontalAdvance(caption) - 10, tall) << 8.0 << 8.0 << false;
+    QTest::newRow("under 8 points: never smaller") << 7.0 << QSize(at(7).horizontalAdvance(caption) - 10, tall)
+                                                   << 7.0 << 7.0 << false;
+}
+
+void TestCaptions::fitRules()
+{
+    QFETCH(qreal, points);
+    QFETCH(QSize, room);
+    QFETCH(qreal, smallest);
+    QFETCH(qreal, largest);
+    QFETCH(bool, whole);
+    const QString caption = QStringLiteral("Aumentar backlog y somaxconn");
+    QFont font = QApplication::font();
+    font.setPointSizeF(points);
+    const CaptionFit fit = fitCaption(caption, font, room);
+    QVERIFY2(fit.font.pointSizeF() >= smallest && fit.font.pointSizeF() <= largest,
+             qPrintable(QString::number(fit.font.pointSizeF())));
+    QCOMPARE(fit.font.family(), font.family());
+    const QFontMetrics metrics(fit.font);
+    QVERIFY(metrics.horizontalAdvance(fit.text) <= room.width());
+    if (whole) {
+        QCOMPARE(fit.text, caption);
+        QVERIFY(metrics.height() <= room.height());
+    } else {
+        QVERIFY2(fit.text.endsWith(QChar(0x2026)), qPrintable(fit.text));
+        QVERIFY(caption.startsWith(fit.text.chopped(1)));
     }
 }
 

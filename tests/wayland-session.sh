@@ -9,7 +9,7 @@ if [ ! -x /usr/bin/weston ]; then
     echo "SKIP: /usr/bin/weston is missing (package weston)" >&2
     exit 77
 fi
-if ! ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1; then
+if ! ls /usr/lib/*/qt6/plugins/platforms/libqwayland*.so >/dev/null 2>&1; then
     echo "SKIP: Qt's Wayland platform plugin is missing (package qt6-wayland)" >&2
     exit 77
 fi

@@ -32,6 +32,8 @@ needs /usr/bin/xprop x11-utils
 $window_manager && needs /usr/bin/openbox openbox
 if $accessibility; then
     needs /usr/bin/dbus-daemon dbus-daemon
+    needs /usr/bin/dbus-send dbus-bin
+    needs /usr/bin/python3 python3
     needs /usr/libexec/at-spi-bus-launcher at-spi2-core
 fi
 

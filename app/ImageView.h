@@ -2,7 +2,9 @@
 
 #include <QLabel>
 
-// Shows a picture and reports where the mouse button went down on it.
+// Shows a picture and reports where the mouse button went down on it. With the
+// keyboard focus it draws a focus ring, and Enter or Space report a press at
+// its centre, so that the keyboard reaches what a click does.
 class ImageView : public QLabel
 {
     Q_OBJECT
@@ -16,4 +18,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 };

@@ -1,6 +1,8 @@
 #include "Window1.h"
 
+#include "AccessibleTexts.h"
 #include "EnterWatcher.h"
+#include "FittingCheckBox.h"
 #include "HelpTexts.h"
 #include "Image1.h"
 #include "ImageView.h"
@@ -8,6 +10,7 @@
 #include "TextArea.h"
 #include "Velkor1.h"
 #include "WindowGeometry.h"
+#include "WindowPlacement.h"
 #include "WindowTexts.h"
 
 #include <QCheckBox>
@@ -18,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 
 namespace {
@@ -25,11 +30,20 @@ namespace {
 const QColor fixedBackground(0xFF, 0xFF, 0xFF);
 const QColor fixedText(0x00, 0x00, 0x00);
 
+// The content area fills the window and scrolls only where the window was
+// made smaller than it to fit on the screen (see Window1::keepOnScreen).
 QWidget *makeContentArea(QMainWindow *window)
 {
-    auto *content = new QWidget(window);
+    auto *scroller = new QScrollArea(window);
+    scroller->setObjectName(QStringLiteral("scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setContentsMargins(0, 0, 0, 0);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidgetResizable(true);
+    auto *content = new QWidget;
     content->setObjectName(QStringLiteral("content"));
-    window->setCentralWidget(content);
+    scroller->setWidget(content);
+    window->setCentralWidget(scroller);
     return content;
 }
 
@@ -87,20 +101,39 @@ QTextEdit *makeTextArea(QWidget *parent, const QString &name, const QRect &geome
     return area;
 }
 
-QCheckBox *makeCheckBox(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption)
+// A check box or button is named by its caption and described by its help text.
+void describe(QWidget *control, const QString &caption, const QString &help)
 {
-    auto *box = place(new QCheckBox(caption, parent), name, geometry);
+    control->setAccessibleName(caption);
+    control->setAccessibleDescription(help);
+}
+
+FittingCheckBox *makeCheckBox(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption,
+                              const QString &help)
+{
+    auto *box = place(new FittingCheckBox(caption, parent), name, geometry);
     box->setTristate(false);
     box->setChecked(false);
+    describe(box, caption, help);
     return box;
 }
 
-QPushButton *makeButton(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption)
+QPushButton *makeButton(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption,
+                        const QString &help)
 {
     auto *button = place(new QPushButton(caption, parent), name, geometry);
     button->setAutoDefault(false);
     button->setDefault(false);
+    describe(button, caption, help);
     return button;
+}
+
+// What the pointer entering `control` writes into the help area, the Tab key
+// bringing the focus to it writes too.
+void explainOn(QWidget *control, const std::function<void()> &explain)
+{
+    onMouseEnter(control, explain);
+    onTabFocus(control, explain);
 }
 
 } // namespace
@@ -141,6 +174,10 @@ void Window1::Layout()
     resize(WindowGeometry::contentSize.width(),
            WindowGeometry::contentSize.height() + menuBar()->sizeHint().height());
     placeCentred();
+    // Once before the frame is known, so that a screen without a window
+    // manager gets it right at once; again when the frame is there.
+    keepOnScreen();
+    onFirstExposure(this, [this] { keepOnScreen(); });
 }
 
 void Window1::placeCentred()
@@ -153,51 +190,77 @@ void Window1::placeCentred()
     move(frame.topLeft());
 }
 
+void Window1::keepOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    auto *scroller = static_cast<QScrollArea *>(centralWidget());
+    const QSize scrollBars(scroller->verticalScrollBar()->sizeHint().width(),
+                           scroller->horizontalScrollBar()->sizeHint().height());
+    const WindowPlace place = fitOnScreen(frameGeometry(), size(), screen->availableGeometry(), scrollBars);
+    if (place.cut)
+        scroller->widget()->setMinimumSize(WindowGeometry::contentSize);
+    if (place.framePosition != frameGeometry().topLeft())
+        move(place.framePosition);
+    if (place.clientSize != size())
+        resize(place.clientSize);
+}
+
 void Window1::CreateControls()
 {
     namespace G = WindowGeometry;
     namespace T = WindowTexts;
-    QWidget *content = centralWidget();
+    namespace H = HelpTexts;
+    QWidget *content = static_cast<QScrollArea *>(centralWidget())->widget();
 
     m_lblInfo = makeLabel(content, QStringLiteral("lblInfo"), G::lblInfo, T::lblInfo);
 
     m_grpOpciones = place(new QGroupBox(T::grpOpciones, content), QStringLiteral("grpOpciones"), G::grpOpciones);
 
-    m_cbECN = makeCheckBox(m_grpOpciones, QStringLiteral("cbECN"), G::insideGroup(G::cbECN), T::cbECN);
-    onMouseEnter(m_cbECN, [this] { cbECN_MouseEnter(); });
+    m_cbECN = makeCheckBox(m_grpOpciones, QStringLiteral("cbECN"), G::insideGroup(G::cbECN), T::cbECN, H::cbECN);
+    explainOn(m_cbECN, [this] { cbECN_MouseEnter(); });
 
-    m_cbBacklog = makeCheckBox(m_grpOpciones, QStringLiteral("cbBacklog"), G::insideGroup(G::cbBacklog), T::cbBacklog);
-    onMouseEnter(m_cbBacklog, [this] { cbBacklog_MouseEnter(); });
+    m_cbBacklog = makeCheckBox(m_grpOpciones, QStringLiteral("cbBacklog"), G::insideGroup(G::cbBacklog), T::cbBacklog, H::cbBacklog);
+    explainOn(m_cbBacklog, [this] { cbBacklog_MouseEnter(); });
 
-    m_cbTimeouts = makeCheckBox(m_grpOpciones, QStringLiteral("cbTimeouts"), G::insideGroup(G::cbTimeouts), T::cbTimeouts);
-    onMouseEnter(m_cbTimeouts, [this] { cbTimeouts_MouseEnter(); });
+    m_cbTimeouts = makeCheckBox(m_grpOpciones, QStringLiteral("cbTimeouts"), G::insideGroup(G::cbTimeouts), T::cbTimeouts, H::cbTimeouts);
+    explainOn(m_cbTimeouts, [this] { cbTimeouts_MouseEnter(); });
 
-    m_cbBBR = makeCheckBox(content, QStringLiteral("cbBBR"), G::cbBBR, T::cbBBR);
-    onMouseEnter(m_cbBBR, [this] { cbBBR_MouseEnter(); });
+    m_cbBBR = makeCheckBox(content, QStringLiteral("cbBBR"), G::cbBBR, T::cbBBR, H::cbBBR);
+    explainOn(m_cbBBR, [this] { cbBBR_MouseEnter(); });
 
-    m_btnEstado = makeButton(content, QStringLiteral("btnEstado"), G::btnEstado, T::btnEstado);
+    // A left-hand caption reaches only as far as the box beside it.
+    m_cbECN->setRightNeighbour(m_cbTimeouts);
+    m_cbBacklog->setRightNeighbour(m_cbBBR);
+
+    m_btnEstado = makeButton(content, QStringLiteral("btnEstado"), G::btnEstado, T::btnEstado, H::btnEstado);
     connect(m_btnEstado, &QPushButton::clicked, this, &Window1::btnEstado_Pressed);
-    onMouseEnter(m_btnEstado, [this] { btnEstado_MouseEnter(); });
+    explainOn(m_btnEstado, [this] { btnEstado_MouseEnter(); });
 
-    m_btnGenerar = makeButton(content, QStringLiteral("btnGenerar"), G::btnGenerar, T::btnGenerar);
+    m_btnGenerar = makeButton(content, QStringLiteral("btnGenerar"), G::btnGenerar, T::btnGenerar, H::btnGenerar);
     connect(m_btnGenerar, &QPushButton::clicked, this, &Window1::btnGenerar_Pressed);
-    onMouseEnter(m_btnGenerar, [this] { btnGenerar_MouseEnter(); });
+    explainOn(m_btnGenerar, [this] { btnGenerar_MouseEnter(); });
 
-    m_btnAplicar = makeButton(content, QStringLiteral("btnAplicar"), G::btnAplicar, T::btnAplicar);
+    m_btnAplicar = makeButton(content, QStringLiteral("btnAplicar"), G::btnAplicar, T::btnAplicar, H::btnAplicar);
     connect(m_btnAplicar, &QPushButton::clicked, this, &Window1::btnAplicar_Pressed);
-    onMouseEnter(m_btnAplicar, [this] { btnAplicar_MouseEnter(); });
+    explainOn(m_btnAplicar, [this] { btnAplicar_MouseEnter(); });
 
     m_lblRuta = makeLabel(content, QStringLiteral("lblRuta"), G::lblRuta, T::lblRuta);
 
     m_txtOutput = makeTextArea(content, QStringLiteral("txtOutput"), G::txtOutput, QString());
+    m_txtOutput->setAccessibleName(AccessibleTexts::txtOutput);
 
     m_txtDescripcion = makeTextArea(content, QStringLiteral("txtDescripcion"), G::txtDescripcion, HelpTexts::introduction);
     QFont bold = m_txtDescripcion->font();
     bold.setBold(true);
     m_txtDescripcion->setFont(bold);
-    onMouseEnter(m_txtDescripcion, [this] { txtDescripcion_MouseEnter(); });
+    m_txtDescripcion->setAccessibleName(AccessibleTexts::txtDescripcion);
+    explainOn(m_txtDescripcion, [this] { txtDescripcion_MouseEnter(); });
 
     m_ImageViewer1 = place(new ImageView(content), QStringLiteral("ImageViewer1"), G::ImageViewer1);
+    m_ImageViewer1->setAccessibleName(AccessibleTexts::ImageViewer1);
+    m_ImageViewer1->setAccessibleDescription(AccessibleTexts::ImageViewer1Description);
     const QPixmap logo = Image1();
     m_ImageViewer1->setPicture(logo);
     setWindowIcon(QIcon(logo)); // the logo also marks the window in the task bar

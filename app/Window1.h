@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FittingCheckBox.h"
 #include "SystemFiles.h"
 
 #include <QMainWindow>
@@ -104,6 +105,9 @@ private:
     void Layout();
     void CreateControls();
     void placeCentred();
+    // Keeps the whole frame, title bar and menu bar included, on the screen:
+    // a window too large for it is made smaller and its content scrolls.
+    void keepOnScreen();
     void AddMenuHandlers();
 
     // Writes the long help text into txtDescripcion with `heading` between its
@@ -120,10 +124,10 @@ private:
 
     QLabel *m_lblInfo = nullptr;
     QGroupBox *m_grpOpciones = nullptr;
-    QCheckBox *m_cbECN = nullptr;
-    QCheckBox *m_cbBacklog = nullptr;
-    QCheckBox *m_cbTimeouts = nullptr;
-    QCheckBox *m_cbBBR = nullptr;
+    FittingCheckBox *m_cbECN = nullptr;
+    FittingCheckBox *m_cbBacklog = nullptr;
+    FittingCheckBox *m_cbTimeouts = nullptr;
+    FittingCheckBox *m_cbBBR = nullptr;
     QPushButton *m_btnEstado = nullptr;
     QPushButton *m_btnGenerar = nullptr;
     QPushButton *m_btnAplicar = nullptr;

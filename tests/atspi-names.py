@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+"""Usage: atspi-names.py PROGRAM
+
+Starts PROGRAM (Velkor) on the X display with Qt's accessibility bridge on and
+reads its window as a screen reader does, through the AT-SPI registry: every
+control that a screen reader announces must carry the name and the
+description below. Needs a session bus with the accessibility bus on it
+(x-session.sh --accessibility). Exits 77 (skipped) without python3-pyatspi.
+"""
+import os
+import subprocess
+import sys
+import time
+
+try:
+    import pyatspi
+except ImportError:
+    print("SKIP: pyatspi is missing (package python3-pyatspi)", file=sys.stderr)
+    sys.exit(77)
+
+# Name -> (role, description), as a screen reader reads them out.
+EXPECTED = {
+    "Habilitar ECN (tcp_ecn=1)": ("check box", "Activa ECN (Explicit Congestion Notification) para mejorar la gestión de congestión en TCP."),
+    "Aumentar backlog y somaxconn": ("check box", "Aumenta los buffers de red (somaxconn, backlog) para mejorar el rendimiento con muchas conexiones simultáneas."),
+    "Ajustar timeouts TCP": ("check box", "Ajusta los tiempos de espera TCP para optimizar cierres y mantener conexiones activas."),
+    "Usar BBR si está disponible": ("check box", "Usa el algoritmo de congestión BBR si está disponible, mejorando la velocidad en redes de alta latencia."),
+    "Leer estado": ("push button", "Lee valores actuales (sysctl) y los muestra abajo. No modifica nada."),
+    "Generar conf": ("push button", "Genera el texto de 99-velkor.conf según las opciones. No lo aplica."),
+    "Aplicar (root)": ("push button", "Escribe /etc/sysctl.d/99-velkor.conf y ejecuta sysctl --system (pkexec)."),
+    "Salida": ("text", ""),
+    "Ayuda": ("text", ""),
+    "Logotipo de Velkor": ("image", "Abre el sitio web del autor en el navegador."),
+}
+
+
+def controls(node):
+    """Every accessible below `node`, as (name, role, description, focusable)."""
+    found = []
+    for child in node:
+        if child is None:
+            continue
+        focusable = child.getState().contains(pyatspi.STATE_FOCUSABLE)
+        found.append((child.name, child.getRoleName(), child.description, focusable))
+        found.extend(controls(child))
+    return found
+
+
+def velkor_controls(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for application in desktop:
+        if application is not None and application.get_process_id() == pid:
+            return controls(application)
+    return []
+
+
+def main():
+    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    program = subprocess.Popen([sys.argv[1]], env=environment)
+    try:
+        # Wait until the window and all its controls are on the bus.
+        deadline = time.monotonic() + 60
+        found = []
+        while time.monotonic() < deadline:
+            found = velkor_controls(program.pid)
+            if all(any(name == wanted for name, *_ in found) for wanted in EXPECTED):
+                break
+            time.sleep(0.2)
+        failures = []
+        for wanted, (role, description) in EXPECTED.items():
+            matches = [entry for entry in found if entry[0] == wanted]
+            if len(matches) != 1:
+                failures.append(f"{wanted!r}: found {len(matches)} times")
+                continue
+            _, got_role, got_description, _ = matches[0]
+            if (got_role, got_description) != (role, description):
+                failures.append(f"{wanted!r}: role {got_role!r}, description {got_description!r}; "
+                                f"expected {role!r}, {description!r}")
+        # Nothing that takes the focus goes unnamed.
+        for name, role, _, focusable in found:
+            if focusable and not name and role not in ("filler", "scroll pane", "panel"):
+                failures.append(f"an unnamed {role} takes the focus")
+        for failure in failures:
+            print("FAIL:", failure, file=sys.stderr)
+        if not failures:
+            print(f"{len(EXPECTED)} controls named and described as expected")
+        return 1 if failures else 0
+    finally:
+        program.terminate()
+        program.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,271 @@
+#include "HelpTextBytes.h"
+#include "ImageView.h"
+#include "MakerInfo.h"
+#include "RecordingVelkor1.h"
+#include "Window1.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+namespace {
+
+// Stands in for the desktop's web browser: records each address it is asked to open.
+class BrowserRequests : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// A point left of and above the window, in its coordinates.
+const QPoint outside(-40, -40);
+
+const QByteArray ecnHelp = "Activa ECN (Explicit Congestion Notification) para mejorar la gesti\xC3\xB3n de congesti\xC3\xB3n en TCP.";
+const QByteArray backlogHelp = "Aumenta los buffers de red (somaxconn, backlog) para mejorar el rendimiento con muchas conexiones simult\xC3\xA1neas.";
+const QByteArray timeoutsHelp = "Ajusta los tiempos de espera TCP para optimizar cierres y mantener conexiones activas.";
+const QByteArray bbrHelp = "Usa el algoritmo de congesti\xC3\xB3n BBR si est\xC3\xA1 disponible, mejorando la velocidad en redes de alta latencia.";
+const QByteArray estadoHelp = "Lee valores actuales (sysctl) y los muestra abajo. No modifica nada.";
+const QByteArray generarHelp = "Genera el texto de 99-velkor.conf seg\xC3\xBAn las opciones. No lo aplica.";
+const QByteArray aplicarHelp = "Escribe /etc/sysctl.d/99-velkor.conf y ejecuta sysctl --system (pkexec).";
+// In a walk: the help area keeps what the step before left in it.
+const QByteArray unchanged = "(unchanged)";
+
+// The focus walk from cbECN round the window and back to it: each control
+// with the help text that the step onto it leaves.
+using Walk = QList<QPair<QString, QByteArray>>;
+
+} // namespace
+
+// The keyboard reaches what the mouse does: the help of each control on Tab,
+// the logo by Enter and Space; and a screen reader can tell every control apart.
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void introductionStaysAtStartUp();
+    void tabShowsTheHelp_data();
+    void tabShowsTheHelp();
+    void focusBackFromTheAboutBoxKeepsItsText();
+    void logoKeysOpenTheSite_data();
+    void logoKeysOpenTheSite();
+    void heldKeyOpensTheSiteOnce();
+    void logoShowsAFocusRingOnlyWithFocus();
+    void accessibleNamesAndDescriptions_data();
+    void accessibleNamesAndDescriptions();
+
+private:
+    QByteArray help() const { return m_window->txtDescripcion()->toPlainText().toUtf8(); }
+
+    QPointer<Window1> m_window;
+    BrowserRequests m_browser;
+};
+
+void TestKeyboard::init()
+{
+    QDesktopServices::setUrlHandler(QUrl(MakerInfo::site).scheme(), &m_browser, "open");
+    m_browser.opened.clear();
+    m_window = Window1::instance();
+    m_window->setEngineFactory([] { return std::make_unique<RecordingVelkor1>(); });
+    QTest::mouseMove(m_window, outside);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->activateWindow();
+    QTRY_VERIFY(m_window->isActiveWindow());
+}
+
+void TestKeyboard::cleanup()
+{
+    QDesktopServices::unsetUrlHandler(QUrl(MakerInfo::site).scheme());
+    if (m_window)
+        m_window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestKeyboard::introductionStaysAtStartUp()
+{
+    // The window gives the first check box the focus as it opens.
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->cbECN());
+    QVERIFY(help().startsWith("Velkor es una herramienta gr\xC3\xA1""fica  que permite"));
+    QVERIFY(help().endsWith("Pasa el rat\xC3\xB3n sobre una opci\xC3\xB3n para ver su descripci\xC3\xB3n."));
+}
+
+void TestKeyboard::tabShowsTheHelp_data()
+{
+    const QByteArray composed = HelpTextBytes::composed(HelpTextBytes::hoverHeading);
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Walk>("walk");
+    QTest::newRow("Tab") << int(Qt::Key_Tab)
+                         << Walk{{"cbBacklog", backlogHelp},
+                                 {"cbTimeouts", timeoutsHelp},
+                                 {"cbBBR", bbrHelp},
+                                 {"btnEstado", estadoHelp},
+                                 {"btnGenerar", generarHelp},
+                                 {"btnAplicar", aplicarHelp},
+                                 {"txtOutput", unchanged},
+                                 {"txtDescripcion", composed},
+                                 {"ImageViewer1", unchanged},
+                                 {"cbECN", ecnHelp}};
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab)
+                               << Walk{{"ImageViewer1", unchanged},
+                                       {"txtDescripcion", composed},
+                                       {"txtOutput", unchanged},
+                                       {"btnAplicar", aplicarHelp},
+                                       {"btnGenerar", generarHelp},
+                                       {"btnEstado", estadoHelp},
+                                       {"cbBBR", bbrHelp},
+                                       {"cbTimeouts", timeoutsHelp},
+                                       {"cbBacklog", backlogHelp},
+                                       {"cbECN", ecnHelp}};
+}
+
+void TestKeyboard::tabShowsTheHelp()
+{
+    QFETCH(int, key);
+    QFETCH(Walk, walk);
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->cbECN());
+    QByteArray expected = help();
+    for (const auto &[name, text] : walk) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget()->objectName(), name);
+        if (text != unchanged)
+            expected = text;
+        QCOMPARE(help(), expected);
+    }
+}
+
+void TestKeyboard::focusBackFromTheAboutBoxKeepsItsText()
+{
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->cbECN());
+    QTest::keyClick(m_window->cbECN(), Qt::Key_Tab);
+    QCOMPARE(help(), backlogHelp);
+    int boxes = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            ++boxes;
+            box->accept();
+        }
+    });
+    closer.start(10);
+    QVERIFY(m_window->_HelpAcercade_Action());
+    QCOMPARE(boxes, 1);
+    // The window system activates the window again, which gives the focus back
+    // to the check box; the About text stays.
+    m_window->activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->cbBacklog());
+    QCoreApplication::processEvents();
+    QCOMPARE(help(), HelpTextBytes::composed(HelpTextBytes::aboutHeading));
+}
+
+void TestKeyboard::logoKeysOpenTheSite_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestKeyboard::logoKeysOpenTheSite()
+{
+    QFETCH(int, key);
+    ImageView *logo = m_window->ImageViewer1();
+    logo->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), logo);
+    const QByteArray helpBefore = help();
+    QTest::keyClick(logo, Qt::Key(key));
+    QCOMPARE(m_browser.opened, QList<QUrl>{QUrl(MakerInfo::site)});
+    QTest::keyClick(logo, Qt::Key(key));
+    QCOMPARE(m_browser.opened, QList<QUrl>({QUrl(MakerInfo::site), QUrl(MakerInfo::site)}));
+    QCOMPARE(help(), helpBefore);
+    // Other keys do nothing.
+    QTest::keyClick(logo, Qt::Key_A);
+    QCOMPARE(m_browser.opened.size(), 2);
+}
+
+void TestKeyboard::heldKeyOpensTheSiteOnce()
+{
+    ImageView *logo = m_window->ImageViewer1();
+    logo->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), logo);
+    QTest::keyPress(logo, Qt::Key_Space);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QApplication::sendEvent(logo, &repeat);
+    }
+    QTest::keyRelease(logo, Qt::Key_Space);
+    QCOMPARE(m_browser.opened, QList<QUrl>{QUrl(MakerInfo::site)});
+}
+
+void TestKeyboard::logoShowsAFocusRingOnlyWithFocus()
+{
+    ImageView *logo = m_window->ImageViewer1();
+    const QColor highlight = logo->palette().color(QPalette::Active, QPalette::Highlight);
+    m_window->btnEstado()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->btnEstado());
+    const QImage without = logo->grab().toImage();
+    logo->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), logo);
+    const QImage with = logo->grab().toImage();
+    // The ring runs round the whole edge, over the picture.
+    for (const QPoint &edge : {QPoint(with.width() / 2, 0), QPoint(0, with.height() / 2),
+                               QPoint(with.width() / 2, with.height() - 1), QPoint(with.width() - 1, with.height() / 2)}) {
+        QCOMPARE(with.pixelColor(edge), highlight);
+        QVERIFY(without.pixelColor(edge) != highlight);
+    }
+    // The picture inside stays as it was.
+    QCOMPARE(with.pixelColor(with.width() / 2, with.height() / 2), without.pixelColor(with.width() / 2, with.height() / 2));
+}
+
+void TestKeyboard::accessibleNamesAndDescriptions_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("description");
+    QTest::newRow("cbECN") << "cbECN" << QByteArray("Habilitar ECN (tcp_ecn=1)") << ecnHelp;
+    QTest::newRow("cbBacklog") << "cbBacklog" << QByteArray("Aumentar backlog y somaxconn") << backlogHelp;
+    QTest::newRow("cbTimeouts") << "cbTimeouts" << QByteArray("Ajustar timeouts TCP") << timeoutsHelp;
+    QTest::newRow("cbBBR") << "cbBBR" << QByteArray("Usar BBR si est\xC3\xA1 disponible") << bbrHelp;
+    QTest::newRow("btnEstado") << "btnEstado" << QByteArray("Leer estado") << estadoHelp;
+    QTest::newRow("btnGenerar") << "btnGenerar" << QByteArray("Generar conf") << generarHelp;
+    QTest::newRow("btnAplicar") << "btnAplicar" << QByteArray("Aplicar (root)") << aplicarHelp;
+    QTest::newRow("txtOutput") << "txtOutput" << QByteArray("Salida") << QByteArray();
+    QTest::newRow("txtDescripcion") << "txtDescripcion" << QByteArray("Ayuda") << QByteArray();
+    QTest::newRow("ImageViewer1") << "ImageViewer1" << QByteArray("Logotipo de Velkor")
+                                  << QByteArray("Abre el sitio web del autor en el navegador.");
+}
+
+void TestKeyboard::accessibleNamesAndDescriptions()
+{
+    QFETCH(QString, control);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, description);
+    auto *widget = m_window->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name).toUtf8(), name);
+    QCOMPARE(accessible->text(QAccessible::Description).toUtf8(), description);
+    // Nothing that shows changes: no tooltip, and the caption is the name.
+    QVERIFY(widget->toolTip().isEmpty());
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        QCOMPARE(button->text().toUtf8(), name);
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"

@@ -8,9 +8,10 @@
 # check and test the package, and the package is installed with apt-get and
 # its window opened. Before all that, while the root is still bare, the
 # package is built with the nocheck build profile from the Build-Depends that
-# this profile needs alone. After it, autopkgtest runs the package's own tests
+# this profile needs alone, then with its build-time tests from all the
+# Build-Depends. After it, autopkgtest runs the package's own tests
 # (debian/tests) on the built package in a second bare root of the release
-# (its chroot backend), where the purge of the package is tried last.
+# (its chroot backend), where removing and purging the package are tried last.
 #
 # The bare root is kept as a tarball in $VELKOR_ROOTS_DIR/RELEASE (by default
 # /var/cache/velkor/roots/RELEASE) and made again only when the archive's
@@ -144,7 +145,9 @@ echo "== autopkgtest on the package, in the second bare root"
 scripts/install-deps.sh autopkgtest
 tree=$(mktemp -d)
 scripts/list-sources.sh | tar --null --files-from=- -cf - | tar -C "$tree" -xf -
-autopkgtest --apt-upgrade ./build/deb/velkor_*.deb "$tree/" -- chroot "$testbed"
+# The bare root has no package lists yet. (Not --apt-upgrade: on Debian 12 it
+# has tee write to /proc/self/fd/2, which empties a log file this runs into.)
+autopkgtest --setup-commands="apt-get update -q" ./build/deb/velkor_*.deb "$tree/" -- chroot "$testbed"
 rm -rf "$tree"
 echo "== removing and purging the package, in the second bare root"
 cp ./build/deb/velkor_*.deb "$testbed/tmp/velkor.deb"

@@ -6,7 +6,12 @@
 # README's set-up command ./build.sh test installs everything and runs the
 # whole test suite, then make deb, make lintian and make test-deb build,
 # check and test the package, and the package is installed with apt-get and
-# its window opened.
+# its window opened. Before all that, while the root is still bare, the
+# package is built with the nocheck build profile from the Build-Depends that
+# this profile needs alone, then with its build-time tests from all the
+# Build-Depends. After it, autopkgtest runs the package's own tests
+# (debian/tests) on the built package in a second bare root of the release
+# (its chroot backend), where removing and purging the package are tried last.
 #
 # The bare root is kept as a tarball in $VELKOR_ROOTS_DIR/RELEASE (by default
 # /var/cache/velkor/roots/RELEASE) and made again only when the archive's
@@ -74,12 +79,18 @@ else
 fi
 
 root=$cache/work
+# The second bare root, inside the first so that autopkgtest reaches it there.
+testbed=/srv/testbed
 rm -rf "$root"
 mkdir -p "$root"
 tar -C "$root" -xf "$cache/root.tar"
+mkdir -p "$root$testbed"
+tar -C "$root$testbed" -xf "$cache/root.tar"
 if [ -n "$apt_options" ]; then
-    printf '// Set by test-release.sh: this release'"'"'s Release file has expired.\n%s\n' "$apt_options" \
-        >"$root/etc/apt/apt.conf.d/99velkor-allow-expired"
+    for bare in "$root" "$root$testbed"; do
+        printf '// Set by test-release.sh: this release'"'"'s Release file has expired.\n%s\n' "$apt_options" \
+            >"$bare/etc/apt/apt.conf.d/99velkor-allow-expired"
+    done
 fi
 # The sources as a user gets them: no build folder, no git history.
 mkdir -p "$root$inside_source"
@@ -90,6 +101,33 @@ mkdir -p "$root$inside_source"
 steps='
 set -eu
 cd "$1"
+testbed=$2
+# The package, built from the Build-Depends alone: first with the nocheck
+# build profile, which needs no test-only ones and runs no test; then with
+# the rest, and the tests that dh_auto_test runs.
+package_build() {
+    log=/root/deb-$1.log
+    shift
+    scripts/build-deb.sh /root/deb "$@" >"$log" 2>&1 || { tail -n 60 "$log"; exit 1; }
+    grep -E -e "-DVELKOR_BUILD_TESTS=|dh_auto_test|tests passed|Test +#" "$log" || true
+    ls /root/deb/velkor_*.deb
+    rm -rf /root/deb
+}
+echo "== the package with the nocheck build profile, from only the Build-Depends it needs"
+apt-get update -q
+DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --build-profiles=nocheck ./
+package_build nocheck -Pnocheck
+if grep -E "tests passed|No tests were found" /root/deb-nocheck.log; then
+    echo "the build with the nocheck profile ran tests" >&2
+    exit 1
+fi
+echo "== the package with its build-time tests, from only the Build-Depends"
+DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q ./
+package_build tests
+grep -Eq "^100% tests passed, 0 tests failed out of [1-9]" /root/deb-tests.log || {
+    echo "the package build ran no tests" >&2
+    exit 1
+}
 echo "== ./build.sh test"
 ./build.sh test
 echo "== make deb"
@@ -103,6 +141,18 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y ./build/deb/velkor_*.deb
 echo "== the installed program opens its window"
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \
     packaging/tests/check-window.sh / resources/Image1.png
+echo "== autopkgtest on the package, in the second bare root"
+scripts/install-deps.sh autopkgtest
+tree=$(mktemp -d)
+scripts/list-sources.sh | tar --null --files-from=- -cf - | tar -C "$tree" -xf -
+# The bare root has no package lists yet. (Not --apt-upgrade: on Debian 12 it
+# has tee write to /proc/self/fd/2, which empties a log file this runs into.)
+autopkgtest --setup-commands="apt-get update -q" ./build/deb/velkor_*.deb "$tree/" -- chroot "$testbed"
+rm -rf "$tree"
+echo "== removing and purging the package, in the second bare root"
+cp ./build/deb/velkor_*.deb "$testbed/tmp/velkor.deb"
+cp scripts/check-purge.sh "$testbed/tmp/"
+chroot "$testbed" sh /tmp/check-purge.sh /tmp/velkor.deb
 apt-get autoclean -q
 '
 
@@ -112,19 +162,22 @@ status=0
 unshare --mount --propagation private sh -c '
     set -eu
     root=$1
-    shift
+    testbed=$2
+    shift 2
     # A mount point of its own, so that unshare works inside the root too.
     mount --bind "$root" "$root"
-    mount -t proc proc "$root/proc"
-    mount --rbind /sys "$root/sys"
-    mount --rbind /dev "$root/dev"
-    mount -t tmpfs -o mode=0755 run "$root/run"
-    mount -t tmpfs -o mode=1777 tmp "$root/tmp"
-    mount --bind "$root/../archives" "$root/var/cache/apt/archives"
-    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    for bare in "$root" "$root$testbed"; do
+        mount -t proc proc "$bare/proc"
+        mount --rbind /sys "$bare/sys"
+        mount --rbind /dev "$bare/dev"
+        mount -t tmpfs -o mode=0755 run "$bare/run"
+        mount -t tmpfs -o mode=1777 tmp "$bare/tmp"
+        mount --bind "$root/../archives" "$bare/var/cache/apt/archives"
+        cp /etc/resolv.conf "$bare/etc/resolv.conf"
+    done
     exec chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         HOME=/root TERM=dumb sh -c "$@"
-' test-release "$root" "$steps" steps "$inside_source" || status=$?
+' test-release "$root" "$testbed" "$steps" steps "$inside_source" "$testbed" || status=$?
 elapsed=$(($(date +%s) - started))
 
 if [ "$status" -ne 0 ]; then

@@ -45,4 +45,13 @@ inline QByteArray composed(const QByteArray &heading)
 inline const QByteArray hoverHeading = "99-velkor.conf";
 inline const QByteArray aboutHeading = "99-velkor.conf ";
 
+// What entering each option and button writes.
+inline const QByteArray ecnHelp = "Activa ECN (Explicit Congestion Notification) para mejorar la gesti\xC3\xB3n de congesti\xC3\xB3n en TCP.";
+inline const QByteArray backlogHelp = "Aumenta los buffers de red (somaxconn, backlog) para mejorar el rendimiento con muchas conexiones simult\xC3\xA1neas.";
+inline const QByteArray timeoutsHelp = "Ajusta los tiempos de espera TCP para optimizar cierres y mantener conexiones activas.";
+inline const QByteArray bbrHelp = "Usa el algoritmo de congesti\xC3\xB3n BBR si est\xC3\xA1 disponible, mejorando la velocidad en redes de alta latencia.";
+inline const QByteArray estadoHelp = "Lee valores actuales (sysctl) y los muestra abajo. No modifica nada.";
+inline const QByteArray generarHelp = "Genera el texto de 99-velkor.conf seg\xC3\xBAn las opciones. No lo aplica.";
+inline const QByteArray aplicarHelp = "Escribe /etc/sysctl.d/99-velkor.conf y ejecuta sysctl --system (pkexec).";
+
 } // namespace HelpTextBytes

@@ -1,6 +1,7 @@
+#include "BrowserRequests.h"
 #include "HelpTextBytes.h"
-#include "ImageView.h"
 #include "Image1.h"
+#include "ImageView.h"
 #include "MakerInfo.h"
 #include "MenuClicks.h"
 #include "ResourceFiles.h"
@@ -18,17 +19,6 @@
 
 namespace {
 
-// Stands in for the desktop's web browser: records each address it is asked to open.
-class BrowserRequests : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 // Closes each About box as soon as it shows, noting what it said and what the
 // help area held meanwhile.
@@ -65,7 +55,7 @@ private:
 // A point left of and above the window, in its coordinates.
 const QPoint outside(-40, -40);
 
-const QByteArray estadoHelp = "Lee valores actuales (sysctl) y los muestra abajo. No modifica nada.";
+using HelpTextBytes::estadoHelp;
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "BrowserRequests.h"
 #include "HelpTextBytes.h"
 #include "ImageView.h"
 #include "MakerInfo.h"
@@ -17,28 +18,17 @@
 
 namespace {
 
-// Stands in for the desktop's web browser: records each address it is asked to open.
-class BrowserRequests : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 // A point left of and above the window, in its coordinates.
 const QPoint outside(-40, -40);
 
-const QByteArray ecnHelp = "Activa ECN (Explicit Congestion Notification) para mejorar la gesti\xC3\xB3n de congesti\xC3\xB3n en TCP.";
-const QByteArray backlogHelp = "Aumenta los buffers de red (somaxconn, backlog) para mejorar el rendimiento con muchas conexiones simult\xC3\xA1neas.";
-const QByteArray timeoutsHelp = "Ajusta los tiempos de espera TCP para optimizar cierres y mantener conexiones activas.";
-const QByteArray bbrHelp = "Usa el algoritmo de congesti\xC3\xB3n BBR si est\xC3\xA1 disponible, mejorando la velocidad en redes de alta latencia.";
-const QByteArray estadoHelp = "Lee valores actuales (sysctl) y los muestra abajo. No modifica nada.";
-const QByteArray generarHelp = "Genera el texto de 99-velkor.conf seg\xC3\xBAn las opciones. No lo aplica.";
-const QByteArray aplicarHelp = "Escribe /etc/sysctl.d/99-velkor.conf y ejecuta sysctl --system (pkexec).";
+using HelpTextBytes::ecnHelp;
+using HelpTextBytes::backlogHelp;
+using HelpTextBytes::timeoutsHelp;
+using HelpTextBytes::bbrHelp;
+using HelpTextBytes::estadoHelp;
+using HelpTextBytes::generarHelp;
+using HelpTextBytes::aplicarHelp;
 // In a walk: the help area keeps what the step before left in it.
 const QByteArray unchanged = "(unchanged)";
 

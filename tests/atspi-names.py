@@ -18,18 +18,20 @@ except ImportError:
     print("SKIP: pyatspi is missing (package python3-pyatspi)", file=sys.stderr)
     sys.exit(77)
 
-# Name -> (role, description), as a screen reader reads them out.
+# Name -> (role, description), as a screen reader reads them out. Roles are
+# compared as AT-SPI's numbers: their names differ between releases ("push
+# button" in AT-SPI 2.46, "button" in later ones).
 EXPECTED = {
-    "Habilitar ECN (tcp_ecn=1)": ("check box", "Activa ECN (Explicit Congestion Notification) para mejorar la gestión de congestión en TCP."),
-    "Aumentar backlog y somaxconn": ("check box", "Aumenta los buffers de red (somaxconn, backlog) para mejorar el rendimiento con muchas conexiones simultáneas."),
-    "Ajustar timeouts TCP": ("check box", "Ajusta los tiempos de espera TCP para optimizar cierres y mantener conexiones activas."),
-    "Usar BBR si está disponible": ("check box", "Usa el algoritmo de congestión BBR si está disponible, mejorando la velocidad en redes de alta latencia."),
-    "Leer estado": ("push button", "Lee valores actuales (sysctl) y los muestra abajo. No modifica nada."),
-    "Generar conf": ("push button", "Genera el texto de 99-velkor.conf según las opciones. No lo aplica."),
-    "Aplicar (root)": ("push button", "Escribe /etc/sysctl.d/99-velkor.conf y ejecuta sysctl --system (pkexec)."),
-    "Salida": ("text", ""),
-    "Ayuda": ("text", ""),
-    "Logotipo de Velkor": ("image", "Abre el sitio web del autor en el navegador."),
+    "Habilitar ECN (tcp_ecn=1)": (pyatspi.ROLE_CHECK_BOX, "Activa ECN (Explicit Congestion Notification) para mejorar la gestión de congestión en TCP."),
+    "Aumentar backlog y somaxconn": (pyatspi.ROLE_CHECK_BOX, "Aumenta los buffers de red (somaxconn, backlog) para mejorar el rendimiento con muchas conexiones simultáneas."),
+    "Ajustar timeouts TCP": (pyatspi.ROLE_CHECK_BOX, "Ajusta los tiempos de espera TCP para optimizar cierres y mantener conexiones activas."),
+    "Usar BBR si está disponible": (pyatspi.ROLE_CHECK_BOX, "Usa el algoritmo de congestión BBR si está disponible, mejorando la velocidad en redes de alta latencia."),
+    "Leer estado": (pyatspi.ROLE_PUSH_BUTTON, "Lee valores actuales (sysctl) y los muestra abajo. No modifica nada."),
+    "Generar conf": (pyatspi.ROLE_PUSH_BUTTON, "Genera el texto de 99-velkor.conf según las opciones. No lo aplica."),
+    "Aplicar (root)": (pyatspi.ROLE_PUSH_BUTTON, "Escribe /etc/sysctl.d/99-velkor.conf y ejecuta sysctl --system (pkexec)."),
+    "Salida": (pyatspi.ROLE_TEXT, ""),
+    "Ayuda": (pyatspi.ROLE_TEXT, ""),
+    "Logotipo de Velkor": (pyatspi.ROLE_IMAGE, "Abre el sitio web del autor en el navegador."),
 }
 
 
@@ -40,7 +42,7 @@ def controls(node):
         if child is None:
             continue
         focusable = child.getState().contains(pyatspi.STATE_FOCUSABLE)
-        found.append((child.name, child.getRoleName(), child.description, focusable))
+        found.append((child.name, child.getRole(), child.description, focusable))
         found.extend(controls(child))
     return found
 
@@ -73,11 +75,11 @@ def main():
                 continue
             _, got_role, got_description, _ = matches[0]
             if (got_role, got_description) != (role, description):
-                failures.append(f"{wanted!r}: role {got_role!r}, description {got_description!r}; "
-                                f"expected {role!r}, {description!r}")
+                failures.append(f"{wanted!r}: role {got_role}, description {got_description!r}; "
+                                f"expected {role}, {description!r}")
         # Nothing that takes the focus goes unnamed.
         for name, role, _, focusable in found:
-            if focusable and not name and role not in ("filler", "scroll pane", "panel"):
+            if focusable and not name and role not in (pyatspi.ROLE_FILLER, pyatspi.ROLE_SCROLL_PANE, pyatspi.ROLE_PANEL):
                 failures.append(f"an unnamed {role} takes the focus")
         for failure in failures:
             print("FAIL:", failure, file=sys.stderr)

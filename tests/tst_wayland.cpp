@@ -77,8 +77,10 @@ void TestWayland::menuOpens()
 {
     s_otherMessages = qInstallMessageHandler(noteRefusedPopup);
     clickMenuTitle(m_window->menuBar(), m_window->HelpMenu());
-    QTest::qWaitFor([this] { return m_window->HelpMenu()->isVisible() || !s_popupRefusals.isEmpty(); });
+    const bool settled =
+        QTest::qWaitFor([this] { return m_window->HelpMenu()->isVisible() || !s_popupRefusals.isEmpty(); });
     qInstallMessageHandler(s_otherMessages);
+    QVERIFY2(settled, "the Help menu neither opened nor did Qt say why not");
     if (!m_window->HelpMenu()->isVisible() && !s_popupRefusals.isEmpty())
         QSKIP(qPrintable(QStringLiteral("this Qt opens a menu on Wayland only after real input from the compositor, "
                                         "which has no input device here: ") + s_popupRefusals.constFirst()));

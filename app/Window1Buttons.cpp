@@ -69,10 +69,12 @@ void Window1::btnAplicar_Pressed()
         QString recordProblem = recordValuesBefore(files);
         const FileStamp before = FileStamp::of(files.dropIn);
         QString shown = engine.ApplyConf(conf);
-        // Whether the install happened is read from the file itself, not from what the commands printed.
-        if (writtenAnew(files.dropIn, before, conf) && recordProblem.isEmpty())
+        // Whether the install happened is read from the file itself, not from what the commands printed:
+        // the check is there only when it did.
+        const QString check = installCheck(conf, before, files);
+        if (!check.isEmpty() && recordProblem.isEmpty())
             recordProblem = confirmRecord();
-        appendBlock(shown, installCheck(conf, before, files));
+        appendBlock(shown, check);
         return recordProblem.isEmpty() ? shown : recordProblem + QLatin1Char('\n') + shown;
     });
 }

@@ -173,12 +173,11 @@ QString Velkor1::ApplyConf(const QString &conf)
 
     // Root writes into the probe file by its path.
     QString probePath;
-    if (!safeFolder(ApplyTexts::probeFolder, &problem).isEmpty()) {
+    if (!safeFolder(ApplyTexts::probeFolder, &problem).isEmpty())
         probePath = acceptedProbePath(
             commandsOwnOutput(ApplyTexts::makeProbeFile, [this](const QString &c) { return RunRaw(c); }));
-        if (probePath.isEmpty())
-            probePath = createUniqueFile(ApplyTexts::probeTemplate, &problem);
-    }
+    if (probePath.isEmpty())
+        probePath = newProbeFile(&problem);
     if (probePath.isEmpty()) {
         QFile::remove(tempPath);
         return ApplyTexts::probeFileError + problem;

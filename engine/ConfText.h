@@ -27,6 +27,20 @@ inline const QStringList timeoutLines = {
     QStringLiteral("net.ipv4.tcp_fin_timeout=15"),
     QStringLiteral("net.ipv4.tcp_keepalive_time=300"),
 };
+// Keys whose number is an amount (a size, a count or a time), so that a larger
+// number is more of it. Every other key's number or name picks a mode, where
+// larger is neither more nor better (tcp_ecn 1 asks for ECN more often than 2).
+inline const QStringList amountKeys = {
+    QStringLiteral("net.core.rmem_max"),
+    QStringLiteral("net.core.wmem_max"),
+    QStringLiteral("net.ipv4.tcp_rmem"),
+    QStringLiteral("net.ipv4.tcp_wmem"),
+    QStringLiteral("net.core.netdev_max_backlog"),
+    QStringLiteral("net.core.somaxconn"),
+    QStringLiteral("net.ipv4.tcp_fin_timeout"),
+    QStringLiteral("net.ipv4.tcp_keepalive_time"),
+};
+
 inline const QString bbrLine = QStringLiteral("net.ipv4.tcp_congestion_control=bbr");
 inline const QString fqLine = QStringLiteral("net.core.default_qdisc=fq");
 

@@ -1,6 +1,7 @@
 #include "ValueComparison.h"
 
 #include "CompareTexts.h"
+#include "ConfText.h"
 #include "KernelValues.h"
 #include "NumericFields.h"
 
@@ -29,6 +30,8 @@ ComparedValue::Direction ComparedValue::direction() const
 {
     if (inForce())
         return Direction::Same;
+    if (!ConfText::amountKeys.contains(key))
+        return Direction::Other;
     const std::optional<QList<quint64>> from = now ? numericFields(*now) : std::nullopt;
     const std::optional<QList<quint64>> to = numericFields(wanted);
     if (!from || !to || from->size() != to->size())

@@ -15,9 +15,10 @@ struct ComparedValue
     // What setting `wanted` does to the value now.
     enum class Direction {
         Same,  // already in force
-        Up,    // numbers: every field at least as large, one larger
-        Down,  // numbers: every field at most as large, one smaller
-        Other, // fields move both ways, a value is not a number, or the kernel lacks the key
+        Up,    // an amount: every field at least as large, one larger
+        Down,  // an amount: every field at most as large, one smaller
+        Other, // a mode or a name that differs, fields that move both ways, a value
+               // that is not a number, or a key the kernel lacks
     };
 
     QString key;

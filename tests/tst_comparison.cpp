@@ -41,8 +41,8 @@ const QString fixtureLines = QStringLiteral(
     "= net.core.wmem_max: ahora 16777216, fichero 16777216\n"
     "= net.ipv4.tcp_rmem: ahora 4096 87380 16777216, fichero 4096 87380 16777216\n"
     "\u2191 net.ipv4.tcp_wmem: ahora 4096 16384 4194304, fichero 4096 65536 16777216\n"
-    "\u2191 net.ipv4.tcp_fastopen: ahora 1, fichero 3\n"
-    "\u2193 net.ipv4.tcp_ecn: ahora 2, fichero 1\n"
+    "\u2260 net.ipv4.tcp_fastopen: ahora 1, fichero 3\n"
+    "\u2260 net.ipv4.tcp_ecn: ahora 2, fichero 1\n"
     "\u2260 net.ipv4.tcp_congestion_control: ahora este kernel no tiene esta clave, fichero bbr\n");
 
 } // namespace
@@ -78,42 +78,57 @@ void TestComparison::init()
 void TestComparison::eachKeyInTheFilesOrderWithItsMark()
 {
     const QString report = compareReport(builtFile(), m_kernel->files());
-    QCOMPARE(report, QStringLiteral("Valores que cambiarían: 4 de 8 (suben 3, bajan 1). ")
+    QCOMPARE(report, QStringLiteral("Valores que cambiarían: 4 de 8 (suben 2, bajan 0). ")
                          + QStringLiteral("Claves que este kernel no tiene: 1. ") + m_kernel->dropInPath() + QStringLiteral(" no está instalado.\n") + fixtureLines);
 }
 
 void TestComparison::markSaysWhatTheOtherSideDoes_data()
 {
+    QTest::addColumn<QString>("key");
     QTest::addColumn<QByteArray>("now"); // empty: the kernel lacks the key
     QTest::addColumn<QString>("wanted");
     QTest::addColumn<QString>("mark");
     const QString up = QStringLiteral("\u2191");
     const QString down = QStringLiteral("\u2193");
     const QString other = QStringLiteral("\u2260");
-    QTest::newRow("equal") << QByteArray("4096\n") << "4096" << "=";
-    QTest::newRow("raised") << QByteArray("1024\n") << "4096" << up;
-    QTest::newRow("lowered") << QByteArray("2\n") << "1" << down;
+    const QString somaxconn = QStringLiteral("net.core.somaxconn");
+    const QString tcpRmem = QStringLiteral("net.ipv4.tcp_rmem");
+    QTest::newRow("equal") << somaxconn << QByteArray("4096\n") << "4096" << "=";
+    QTest::newRow("raised") << somaxconn << QByteArray("1024\n") << "4096" << up;
+    QTest::newRow("lowered") << somaxconn << QByteArray("4096\n") << "1024" << down;
     QTest::newRow("one field raised, the others equal")
-        << QByteArray("4096\t87380\t16777216\n") << "4096 131072 16777216" << up;
+        << tcpRmem << QByteArray("4096\t87380\t16777216\n") << "4096 131072 16777216" << up;
     QTest::newRow("two fields lowered, one equal")
-        << QByteArray("4096\t131072\t33554432\n") << "4096 87380 16777216" << down;
-    QTest::newRow("fields moving both ways") << QByteArray("4096\t87380\t16777216\n") << "4096 131072 6291456" << other;
-    QTest::newRow("tabs against spaces") << QByteArray("4096\t87380\t6291456\n") << "4096 87380 6291456" << "=";
-    QTest::newRow("another number of fields") << QByteArray("4096\t131072\n") << "4096 131072 6291456" << other;
-    QTest::newRow("names that differ") << QByteArray("cubic\n") << "bbr" << other;
-    QTest::newRow("the same name") << QByteArray("fq\n") << "fq" << "=";
-    QTest::newRow("a sign") << QByteArray("-1\n") << "4096" << other;
-    QTest::newRow("the same number written otherwise") << QByteArray("0128\n") << "128" << other;
-    QTest::newRow("a number too large to read") << QByteArray("99999999999999999999999\n") << "1" << other;
-    QTest::newRow("a key the kernel lacks") << QByteArray() << "4096" << other;
+        << tcpRmem << QByteArray("4096\t131072\t33554432\n") << "4096 87380 16777216" << down;
+    QTest::newRow("fields moving both ways")
+        << tcpRmem << QByteArray("4096\t87380\t16777216\n") << "4096 131072 6291456" << other;
+    QTest::newRow("tabs against spaces") << tcpRmem << QByteArray("4096\t87380\t6291456\n") << "4096 87380 6291456" << "=";
+    QTest::newRow("another number of fields") << tcpRmem << QByteArray("4096\t131072\n") << "4096 131072 6291456" << other;
+    QTest::newRow("a sign") << somaxconn << QByteArray("-1\n") << "4096" << other;
+    QTest::newRow("the same number written otherwise") << somaxconn << QByteArray("0128\n") << "128" << other;
+    QTest::newRow("a number too large to read") << somaxconn << QByteArray("99999999999999999999999\n") << "1" << other;
+    QTest::newRow("a key the kernel lacks") << somaxconn << QByteArray() << "4096" << other;
+    // Times are amounts too.
+    QTest::newRow("a shorter FIN time-out") << "net.ipv4.tcp_fin_timeout" << QByteArray("60\n") << "15" << down;
+    QTest::newRow("a shorter keepalive") << "net.ipv4.tcp_keepalive_time" << QByteArray("7200\n") << "300" << down;
+    QTest::newRow("a larger backlog") << "net.core.netdev_max_backlog" << QByteArray("1000\n") << "5000" << up;
+    // A mode's number says which behaviour, not how much of it.
+    QTest::newRow("ECN asked for on every connection") << "net.ipv4.tcp_ecn" << QByteArray("2\n") << "1" << other;
+    QTest::newRow("ECN only when asked") << "net.ipv4.tcp_ecn" << QByteArray("1\n") << "2" << other;
+    QTest::newRow("fast open for both sides") << "net.ipv4.tcp_fastopen" << QByteArray("1\n") << "3" << other;
+    QTest::newRow("window scaling") << "net.ipv4.tcp_window_scaling" << QByteArray("0\n") << "1" << other;
+    QTest::newRow("the same mode") << "net.ipv4.tcp_ecn" << QByteArray("1\n") << "1" << "=";
+    QTest::newRow("another congestion control") << "net.ipv4.tcp_congestion_control" << QByteArray("cubic\n") << "bbr" << other;
+    QTest::newRow("another queueing discipline") << "net.core.default_qdisc" << QByteArray("pfifo_fast\n") << "fq" << other;
+    QTest::newRow("the same name") << "net.core.default_qdisc" << QByteArray("fq\n") << "fq" << "=";
 }
 
 void TestComparison::markSaysWhatTheOtherSideDoes()
 {
+    QFETCH(QString, key);
     QFETCH(QByteArray, now);
     QFETCH(QString, wanted);
     QFETCH(QString, mark);
-    const QString key = QStringLiteral("net.core.somaxconn");
     if (!now.isEmpty())
         QVERIFY(m_kernel->setValue(key, now));
     const ValueComparison comparison = ValueComparison::of({{key, wanted}}, KernelValues(m_kernel->files().sysctlRoot));
@@ -144,7 +159,7 @@ void TestComparison::firstLineTellsWhatIsInstalled()
         QVERIFY(m_kernel->installDropIn(installed));
 
     const QString firstLine = compareReport(builtFile(), m_kernel->files()).section(QLatin1Char('\n'), 0, 0);
-    QVERIFY2(firstLine.startsWith(QStringLiteral("Valores que cambiarían: 5 de 8 (suben 3, bajan 1). ")
+    QVERIFY2(firstLine.startsWith(QStringLiteral("Valores que cambiarían: 5 de 8 (suben 2, bajan 0). ")
                                   + m_kernel->dropInPath() + state),
              qPrintable(firstLine));
 }

@@ -116,12 +116,12 @@ void TestRestoreWindow::compareShowsTheFileTheBoxesBuild()
     chooseMenuItem(m_window->menuBar(), m_window->FileMenu(), m_window->FileComparar());
     const QStringList lines = m_window->txtOutput()->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 1 + 9 + 1);
-    QCOMPARE(lines[0], QStringLiteral("Valores que cambiarían: 1 de 9 (suben 0, bajan 1). ")
+    QCOMPARE(lines[0], QStringLiteral("Valores que cambiarían: 1 de 9 (suben 0, bajan 0). ")
                            + QStringLiteral("Claves que este kernel no tiene: 5. ") + m_kernel->dropInPath()
                            + QStringLiteral(" no está instalado."));
     QCOMPARE(lines[1], QStringLiteral("= net.ipv4.tcp_window_scaling: ahora 1, fichero 1"));
     QCOMPARE(lines[4], QStringLiteral("= net.ipv4.tcp_rmem: ahora 4096 87380 16777216, fichero 4096 87380 16777216"));
-    QCOMPARE(lines[7], QStringLiteral("\u2193 net.ipv4.tcp_ecn: ahora 2, fichero 1"));
+    QCOMPARE(lines[7], QStringLiteral("\u2260 net.ipv4.tcp_ecn: ahora 2, fichero 1"));
     // The kernel's larger somaxconn is kept.
     QCOMPARE(lines[9], QStringLiteral("= net.core.somaxconn: ahora 4096, fichero 4096"));
 }
@@ -222,7 +222,7 @@ void TestRestoreWindow::applyAddsTheCheckOnlyAfterAnInstall()
     if (installs) {
         QVERIFY2(shown.startsWith(reload + QStringLiteral("\nComprobación: valores del fichero en vigor: 2 de 7.\n")),
                  qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("\n\u2193 net.ipv4.tcp_ecn: ahora 2, fichero 1\n")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("\n\u2260 net.ipv4.tcp_ecn: ahora 2, fichero 1\n")), qPrintable(shown));
     } else {
         QCOMPARE(shown, reload);
     }

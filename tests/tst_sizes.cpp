@@ -54,15 +54,16 @@ const Values velkorsOldValues = {{rmemMax, "16777216\n"},
                                  {backlog, "5000\n"},
                                  {somaxconn, "1024\n"}};
 
-// The other keys of the file, the same in every row: = ↑ ↓ ↓ ↓ in Compare.
+// The other keys of the file, the same in every row: = ≠ ≠ ↓ ↓ in Compare
+// (fast open and ECN change mode, the two time-outs get shorter).
 const Values otherKeys = {{QStringLiteral("net.ipv4.tcp_window_scaling"), "1\n"},
                           {QStringLiteral("net.ipv4.tcp_fastopen"), "1\n"},
                           {QStringLiteral("net.ipv4.tcp_ecn"), "2\n"},
                           {QStringLiteral("net.ipv4.tcp_fin_timeout"), "60\n"},
                           {QStringLiteral("net.ipv4.tcp_keepalive_time"), "7200\n"}};
 constexpr int otherKeysChanged = 4;
-constexpr int otherKeysRaised = 1;
-constexpr int otherKeysLowered = 3;
+constexpr int otherKeysRaised = 0;
+constexpr int otherKeysLowered = 2;
 
 
 Values with(Values values, const Values &changes)

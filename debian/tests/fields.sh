@@ -10,10 +10,23 @@ kernel_value() {
     tr -s ' \t\n' '   ' <"$file" | sed 's/^ //; s/ $//'
 }
 
-# What VALUE does to NOW: "=", "↑" (no field lower, one higher), "↓" (no field
-# higher, one lower) or "≠" (both ways, or not numbers of the same count).
+# Keys whose number is an amount (a size, a count or a time); every other
+# key's value picks a mode or names something.
+amount_keys=" net.core.rmem_max net.core.wmem_max net.ipv4.tcp_rmem net.ipv4.tcp_wmem net.core.netdev_max_backlog net.core.somaxconn net.ipv4.tcp_fin_timeout net.ipv4.tcp_keepalive_time "
+
+# What VALUE does to KEY's value NOW: "=", for an amount "↑" (no field lower,
+# one higher) or "↓" (no field higher, one lower), otherwise "≠" (a mode or a
+# name that differs, fields that move both ways, or not numbers of the same
+# count).
 direction() {
-    awk -v now="$1" -v wanted="$2" 'BEGIN {
+    case $amount_keys in
+    *" $1 "*) ;;
+    *)
+        if [ "$2" = "$3" ]; then echo "="; else echo "≠"; fi
+        return
+        ;;
+    esac
+    awk -v now="$2" -v wanted="$3" 'BEGIN {
         if (now == wanted) { print "="; exit }
         n = split(now, a, " "); m = split(wanted, b, " ")
         if (n != m) { print "≠"; exit }

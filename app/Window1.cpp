@@ -7,6 +7,7 @@
 #include "Image1.h"
 #include "ImageView.h"
 #include "MenuBar1.h"
+#include "PushButton.h"
 #include "TextArea.h"
 #include "Velkor1.h"
 #include "WindowGeometry.h"
@@ -121,9 +122,7 @@ FittingCheckBox *makeCheckBox(QWidget *parent, const QString &name, const QRect 
 QPushButton *makeButton(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption,
                         const QString &help)
 {
-    auto *button = place(new QPushButton(caption, parent), name, geometry);
-    button->setAutoDefault(false);
-    button->setDefault(false);
+    auto *button = place(new PushButton(caption, parent), name, geometry);
     describe(button, caption, help);
     return button;
 }

@@ -1,6 +1,7 @@
 #include "Window1.h"
 
 #include "AccessibleTexts.h"
+#include "Announcement.h"
 #include "EnterWatcher.h"
 #include "FittingCheckBox.h"
 #include "HelpTexts.h"
@@ -255,6 +256,7 @@ void Window1::CreateControls()
     bold.setBold(true);
     m_txtDescripcion->setFont(bold);
     m_txtDescripcion->setAccessibleName(AccessibleTexts::txtDescripcion);
+    describeByFirstLine(m_txtDescripcion);
     explainOn(m_txtDescripcion, [this] { txtDescripcion_MouseEnter(); });
 
     m_ImageViewer1 = place(new ImageView(content), QStringLiteral("ImageViewer1"), G::ImageViewer1);

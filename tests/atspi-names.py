@@ -30,7 +30,7 @@ EXPECTED = {
     "Generar conf": (pyatspi.ROLE_PUSH_BUTTON, "Genera el texto de 99-velkor.conf según las opciones. No lo aplica."),
     "Aplicar (root)": (pyatspi.ROLE_PUSH_BUTTON, "Escribe /etc/sysctl.d/99-velkor.conf y ejecuta sysctl --system (pkexec)."),
     "Salida": (pyatspi.ROLE_TEXT, ""),
-    "Ayuda": (pyatspi.ROLE_TEXT, ""),
+    "Ayuda": (pyatspi.ROLE_TEXT, "Velkor es una herramienta gráfica  que permite consultar, generar y aplicar ajustes de red TCP/IP avanzados en sistemas Linux."),
     "Logotipo de Velkor": (pyatspi.ROLE_IMAGE, "Abre el sitio web del autor en el navegador."),
 }
 

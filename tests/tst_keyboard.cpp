@@ -313,7 +313,10 @@ void TestKeyboard::accessibleNamesAndDescriptions_data()
     QTest::newRow("btnGenerar") << "btnGenerar" << QByteArray("Generar conf") << generarHelp;
     QTest::newRow("btnAplicar") << "btnAplicar" << QByteArray("Aplicar (root)") << aplicarHelp;
     QTest::newRow("txtOutput") << "txtOutput" << QByteArray("Salida") << QByteArray();
-    QTest::newRow("txtDescripcion") << "txtDescripcion" << QByteArray("Ayuda") << QByteArray();
+    // The help area is described by the first line of what it holds, the introduction at first.
+    QTest::newRow("txtDescripcion") << "txtDescripcion" << QByteArray("Ayuda")
+                                    << QByteArray("Velkor es una herramienta gr\xC3\xA1""fica  que permite consultar, generar y "
+                                                  "aplicar ajustes de red TCP/IP avanzados en sistemas Linux.");
     QTest::newRow("ImageViewer1") << "ImageViewer1" << QByteArray("Logotipo de Velkor")
                                   << QByteArray("Abre el sitio web del autor en el navegador.");
 }

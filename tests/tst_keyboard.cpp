@@ -71,6 +71,7 @@ private slots:
     void logoKeysOpenTheSite();
     void heldKeyOpensTheSiteOnce();
     void logoShowsAFocusRingOnlyWithFocus();
+    void logoIsAButtonToScreenReaders();
     void accessibleNamesAndDescriptions_data();
     void accessibleNamesAndDescriptions();
 
@@ -298,6 +299,24 @@ void TestKeyboard::logoShowsAFocusRingOnlyWithFocus()
     }
     // The picture inside stays as it was.
     QCOMPARE(with.pixelColor(with.width() / 2, with.height() / 2), without.pixelColor(with.width() / 2, with.height() / 2));
+}
+
+void TestKeyboard::logoIsAButtonToScreenReaders()
+{
+    QAccessibleInterface *logo = QAccessible::queryAccessibleInterface(m_window->ImageViewer1());
+    QVERIFY(logo);
+    QCOMPARE(logo->role(), QAccessible::Button);
+    QCOMPARE(logo->text(QAccessible::Name), QStringLiteral("Logotipo de Velkor"));
+    QAccessibleActionInterface *actions = logo->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QVERIFY(m_browser.opened.isEmpty());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_browser.opened, QList<QUrl>{QUrl(MakerInfo::site)});
+    // Focusing it stays possible, and opens nothing.
+    actions->doAction(QAccessibleActionInterface::setFocusAction());
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->ImageViewer1());
+    QCOMPARE(m_browser.opened.size(), 1);
 }
 
 void TestKeyboard::accessibleNamesAndDescriptions_data()

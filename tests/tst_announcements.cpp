@@ -1,8 +1,8 @@
 #include "ConfirmationAnswerer.h"
 #include "KernelFixture.h"
 #include "MenuClicks.h"
-#include "RecordingVelkor1.h"
 #include "ScopedEnvironmentVariable.h"
+#include "StandInEngine.h"
 #include "Window1.h"
 
 #include <QAccessible>
@@ -10,46 +10,13 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
-#include <stdexcept>
+#include <utility>
 
-// What a screen reader is told after each operation: one short line about its
-// outcome, for the output area, while the focus stays where it was.
 namespace {
-
-const QString reload = QStringLiteral("* Applying /etc/sysctl.d/99-velkor.conf ...\n");
-
-// Answers the status command as a login shell with a chatty profile does;
-// "installs" by putting the file where the window looks for it; fails on request.
-class StandInEngine : public RecordingVelkor1
-{
-public:
-    QString dropIn;
-    bool installs = true;
-    bool fails = false;
-
-    QString RunCmdX(const QString &command) override
-    {
-        if (fails)
-            throw std::runtime_error("no se pudo iniciar bash");
-        RecordingVelkor1::RunCmdX(command);
-        return QStringLiteral("Bienvenido a la m\u00e1quina de pruebas\nKernel: 6.1.0-prueba\nCC disponibles: reno cubic\n");
-    }
-
-    QString ApplyConf(const QString &conf) override
-    {
-        if (installs) {
-            QSaveFile file(dropIn);
-            if (file.open(QIODevice::WriteOnly) && file.write(conf.toUtf8()) >= 0)
-                file.commit();
-        }
-        return reload;
-    }
-};
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 struct Heard
@@ -71,6 +38,8 @@ void hear(QAccessibleEvent *event)
 
 } // namespace
 
+// What a screen reader is told after each operation: one short line about its
+// outcome, for the output area, while the focus stays where it was.
 class TestAnnouncements : public QObject
 {
     Q_OBJECT

@@ -65,6 +65,7 @@ private slots:
     void editItemsFollowTheAreaHoweverTheMenuOpens_data();
     void editItemsFollowTheAreaHoweverTheMenuOpens();
     void editCommandsWorkOnTheOutputArea();
+    void editCommandsWorkByKeyboardAlone();
     void editShortcutsWorkOnTheOutputArea();
     void exitEndsTheProgram();
 
@@ -341,6 +342,35 @@ void TestMenuBar::editCommandsWorkOnTheOutputArea()
     QCOMPARE(QApplication::clipboard()->text(), report);
     QCOMPARE(output->toPlainText(), report);
     QCOMPARE(QApplication::focusWidget(), output);
+}
+
+void TestMenuBar::editCommandsWorkByKeyboardAlone()
+{
+    const QString report = QStringLiteral("Kernel: 6.1.0\nsomaxconn: 4096\n");
+    QTextEdit *output = m_window->txtOutput();
+    output->setPlainText(report);
+    output->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), output);
+    QTest::keyClick(output, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(output, Qt::Key_Right, Qt::ShiftModifier);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    // Alt+E, then C (Copy's mnemonic).
+    QTest::keyClick(output, Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), m_window->EditMenu());
+    QTest::keyClick(m_window->EditMenu(), Qt::Key_C);
+    QTRY_VERIFY(!m_window->EditMenu()->isVisible());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Kernel"));
+    QTRY_COMPARE(QApplication::focusWidget(), output);
+
+    // Alt+E, then A (Select All's mnemonic).
+    QTest::keyClick(output, Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), m_window->EditMenu());
+    QTest::keyClick(m_window->EditMenu(), Qt::Key_A);
+    QTRY_VERIFY(!m_window->EditMenu()->isVisible());
+    QCOMPARE(output->textCursor().selection().toPlainText(), report);
+    QCOMPARE(output->toPlainText(), report);
 }
 
 void TestMenuBar::editShortcutsWorkOnTheOutputArea()

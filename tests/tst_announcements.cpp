@@ -137,8 +137,11 @@ void TestAnnouncements::eachOperationTellsItsOutcome_data()
     QTest::newRow("restore: nothing to restore") << "FileRestaurar" << none << ""
                                                  << "No hay nada que restaurar: %1 no está instalado y no hay registro "
                                                     "de valores anteriores (%2).";
-    QTest::newRow("restore: cancelled") << "FileRestaurar" << none << "installed"
+    QTest::newRow("restore: cancelled") << "FileRestaurar" << none << "Cancelar"
                                         << "Restauración cancelada: no se ha cambiado nada.";
+    QTest::newRow("restore: root never ran")
+        << "FileRestaurar" << none << "Restaurar"
+        << "No se ha cambiado nada: no se obtuvieron privilegios de administrador (autenticación rechazada o cancelada).";
 }
 
 void TestAnnouncements::eachOperationTellsItsOutcome()
@@ -160,10 +163,10 @@ void TestAnnouncements::eachOperationTellsItsOutcome()
     for (const QString &box : ticked)
         m_window->findChild<QCheckBox *>(box)->setChecked(true);
     std::optional<ConfirmationAnswerer> answerer;
-    if (setup == QStringLiteral("installed")) {
-        // Something to restore, so that the question comes, and is answered no.
+    if (setup == QStringLiteral("Cancelar") || setup == QStringLiteral("Restaurar")) {
+        // Something to restore, so that the question comes; `setup` is the answer.
         QVERIFY(m_kernel->installDropIn(QStringLiteral("net.ipv4.tcp_ecn=1\n")));
-        answerer.emplace(QStringLiteral("Cancelar"));
+        answerer.emplace(setup);
     }
     told();
 

@@ -27,7 +27,10 @@ configure:
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-run: build
+# The program alone: the test suite is built by "make test", in the same
+# folder, so nothing is built twice.
+run: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target velkor
 	./$(BUILD_DIR)/velkor
 
 test: build

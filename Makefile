@@ -7,8 +7,9 @@ JOBS ?= $(shell nproc)
 BENCH_BUILD_DIR ?= build-bench
 BENCH_BUILD_TYPE ?= Release
 BENCH_RUNS ?= 21
-# xcb is measured on a virtual X server of this screen size.
-BENCH_XVFB_SCREEN ?= 1280x1024x24
+# xcb is measured on a private virtual X server of this screen size (24-bit
+# colour), whose display number the server picks itself.
+BENCH_XVFB_SCREEN ?= 1280x1024
 
 .PHONY: run test bench build configure clean
 
@@ -37,7 +38,7 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 
 bench: build
-	xvfb-run -a -s "-screen 0 $(BENCH_XVFB_SCREEN)" ./$(BENCH_BUILD_DIR)/bench/velkor_bench --runs $(BENCH_RUNS)
+	tests/x-session.sh $(BENCH_XVFB_SCREEN) -- ./$(BENCH_BUILD_DIR)/bench/velkor_bench --runs $(BENCH_RUNS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_BUILD_DIR)

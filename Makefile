@@ -7,8 +7,9 @@ JOBS ?= $(shell nproc)
 BENCH_BUILD_DIR ?= build-bench
 BENCH_BUILD_TYPE ?= Release
 BENCH_RUNS ?= 21
-# xcb is measured on a virtual X server of this screen size.
-BENCH_XVFB_SCREEN ?= 1280x1024x24
+# xcb is measured on a private virtual X server of this screen size (24-bit
+# colour), whose display number the server picks itself.
+BENCH_XVFB_SCREEN ?= 1280x1024
 
 .PHONY: run test bench build configure clean
 
@@ -27,14 +28,17 @@ configure:
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-run: build
+# The program alone: the test suite is built by "make test", in the same
+# folder, so nothing is built twice.
+run: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target velkor
 	./$(BUILD_DIR)/velkor
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 
 bench: build
-	xvfb-run -a -s "-screen 0 $(BENCH_XVFB_SCREEN)" ./$(BENCH_BUILD_DIR)/bench/velkor_bench --runs $(BENCH_RUNS)
+	tests/x-session.sh $(BENCH_XVFB_SCREEN) -- ./$(BENCH_BUILD_DIR)/bench/velkor_bench --runs $(BENCH_RUNS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_BUILD_DIR)

@@ -28,6 +28,43 @@ else
     echo "Installing packages needs root, and sudo is not installed: run this again as root, or install sudo." >&2
     exit 1
 fi
-$as_root apt-get update
+
+# Another apt (unattended-upgrades on a fresh system, a software centre) may
+# hold apt's locks for a while: wait for them rather than fail.
+lock_wait_seconds=300
+lists_lock=/var/lib/apt/lists/lock
+
+# Whether some process holds a lock on FILE, as the kernel lists it. Only the
+# inode is compared: in a container, the device that /proc/locks names is the
+# one below the overlay, not the one stat reports.
+is_locked() {
+    [ -e "$1" ] || return 1
+    awk -v inode=":$(stat -L -c %i "$1")" '
+        { for (i = 5; i <= 7; ++i) if (substr($i, length($i) - length(inode) + 1) == inode) found = 1 }
+        END { exit !found }' /proc/locks
+}
+
+# apt-get update takes the package lists' lock without waiting for it, so it
+# is tried again while another process holds that lock, for as long as the
+# install waits. A failure with the lock free is tried once more, in case the
+# lock was given up between the two.
+deadline=$(($(date +%s) + lock_wait_seconds))
+tried_unlocked=false
+until $as_root apt-get update; do
+    if is_locked "$lists_lock"; then
+        tried_unlocked=false
+    elif $tried_unlocked; then
+        exit 1
+    else
+        tried_unlocked=true
+    fi
+    if [ "$(date +%s)" -ge "$deadline" ]; then
+        echo "Another process has held $lists_lock for $lock_wait_seconds seconds: try again once it is done." >&2
+        exit 1
+    fi
+    echo "Trying apt-get update again in a few seconds."
+    sleep 3
+done
 # shellcheck disable=SC2086
-$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -o DPkg::Lock::Timeout=$lock_wait_seconds \
+    -y --no-install-recommends $missing

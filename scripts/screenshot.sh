@@ -8,9 +8,9 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 # Always a private X display, so that the picture does not depend on the
-# desktop that the script happens to run on.
+# desktop that the script happens to run on; the X server picks its number.
 if [ "${1:-}" != --on-display ]; then
-    exec xvfb-run --auto-servernum --server-args='-screen 0 1280x1024x24' "$0" --on-display "$@"
+    exec "$source_dir/tests/x-session.sh" 1280x1024 -- "$0" --on-display "$@"
 fi
 shift
 program=$(realpath "${1:-$source_dir/build/velkor}")

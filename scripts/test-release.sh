@@ -139,8 +139,7 @@ make test-deb
 echo "== apt-get install ./build/deb/velkor_*.deb"
 DEBIAN_FRONTEND=noninteractive apt-get install -y ./build/deb/velkor_*.deb
 echo "== the installed program opens its window"
-xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \
-    packaging/tests/check-window.sh / resources/Image1.png
+tests/x-session.sh 1280x1024 -- packaging/tests/check-window.sh / resources/Image1.png
 echo "== autopkgtest on the package, in the second bare root"
 scripts/install-deps.sh autopkgtest
 tree=$(mktemp -d)

@@ -1,5 +1,7 @@
+#include "CommandInStep.h"
 #include "CommandRunner.h"
 #include "ScopedEnvironmentVariable.h"
+#include "ShellQuoting.h"
 #include "Velkor1.h"
 
 #include <QFile>
@@ -166,16 +168,28 @@ void TestCommandRunner::quitWhileACommandRunsLeavesItToFinish()
 {
     writeProfile(QByteArray());
     QTest::failOnWarning(QRegularExpression(QStringLiteral("QProcess")));
+    CommandInStep command;
+    QVERIFY(command.isValid());
     QTemporaryDir dir;
     const QString finished = dir.filePath(QStringLiteral("finished"));
     // The command runs from the application's event loop, as a button's does,
     // and a logout or the session manager asks the application to quit meanwhile.
     QString output;
     QTimer::singleShot(0, QCoreApplication::instance(), [&] {
-        output = Velkor1().RunRaw(QStringLiteral("sleep 1; echo done; touch %1").arg(finished));
+        output = Velkor1().RunRaw(command.script(QStringLiteral("echo done; : >%1").arg(quoteForShell(finished))));
     });
-    QTimer::singleShot(200, QCoreApplication::instance(), &QCoreApplication::quit);
+    bool released = false;
+    QTimer quitOnceStarted;
+    connect(&quitOnceStarted, &QTimer::timeout, &quitOnceStarted, [&] {
+        if (!command.hasStarted())
+            return;
+        quitOnceStarted.stop();
+        QCoreApplication::quit();
+        released = command.release();
+    });
+    quitOnceStarted.start(10);
     QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(released);
     QCOMPARE(output, m_etcProfileOutput + QStringLiteral("done\n"));
     QVERIFY2(QFileInfo::exists(finished), "the command ran to its end before the runner returned");
 }

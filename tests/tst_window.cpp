@@ -1,3 +1,4 @@
+#include "CommandInStep.h"
 #include "ImageView.h"
 #include "RecordingVelkor1.h"
 #include "CommandRunner.h"
@@ -347,21 +348,25 @@ void TestWindow::inputWhileACommandRunsIsDropped_data()
 void TestWindow::inputWhileACommandRunsIsDropped()
 {
     QFETCH(QString, input);
-    // An engine whose status reading really runs a command that takes a while.
+    // An engine whose status reading really runs a command, one that lasts
+    // until this test has given its input.
+    CommandInStep command;
+    QVERIFY(command.isValid());
     int runs = 0;
     class SlowEngine : public Velkor1
     {
     public:
-        explicit SlowEngine(int &runs) : m_runs(runs) {}
+        SlowEngine(int &runs, const CommandInStep &command) : m_runs(runs), m_command(command) {}
         QString GetStatus() override
         {
             ++m_runs;
-            return RunRaw(QStringLiteral("sleep 1; echo done"));
+            return RunRaw(m_command.script(QStringLiteral("echo done")));
         }
     private:
         int &m_runs;
+        const CommandInStep &m_command;
     };
-    m_window->setEngineFactory([&runs] { return std::make_unique<SlowEngine>(runs); });
+    m_window->setEngineFactory([&runs, &command] { return std::make_unique<SlowEngine>(runs, command); });
     m_window->activateWindow();
     QTRY_VERIFY(m_window->isActiveWindow());
     QTextEdit *output = m_window->txtOutput();
@@ -374,7 +379,12 @@ void TestWindow::inputWhileACommandRunsIsDropped()
     bool sawBusyCursor = false;
     bool repainted = false;
     QStringList changed; // what the input did while the command ran
-    QTimer::singleShot(200, m_window, [&] {
+    bool released = false;
+    QTimer inputOnceStarted;
+    connect(&inputOnceStarted, &QTimer::timeout, &inputOnceStarted, [&] {
+        if (!command.hasStarted())
+            return;
+        inputOnceStarted.stop();
         sawBusyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         repainted = !m_window->grab().isNull();
         if (input == QStringLiteral("press"))
@@ -401,11 +411,14 @@ void TestWindow::inputWhileACommandRunsIsDropped()
             changed << QStringLiteral("help text");
         if (QApplication::activePopupWidget())
             changed << QStringLiteral("a menu opened");
+        released = command.release();
     });
+    inputOnceStarted.start(10);
     // Started without moving the focus out of the output area, as a menu item does.
     m_window->btnEstado()->click();
     QCoreApplication::processEvents();
 
+    QVERIFY(released);
     QCOMPARE(changed, QStringList());
     QCOMPARE(runs, 1);
     QVERIFY(sawBusyCursor);

@@ -275,8 +275,12 @@ void TestCaptions::captionsWholeAtTheDesktopFont()
     } else {
         openWindow(font);
     }
-    QCOMPARE(m_window->cbECN()->font().family(), family);
-    QCOMPARE(m_window->cbECN()->font().pointSize(), points);
+    for (const auto &[name, rect] : table) {
+        const QFont shown = m_window->findChild<QWidget *>(name)->font();
+        QCOMPARE(shown.family(), family);
+        QCOMPARE(shown.pointSize(), points);
+    }
+    QVERIFY(m_window->txtDescripcion()->font().bold());
     const qreal scale = m_window->layoutScale();
     qInfo("%s %d pt: layout scale %.2f", qPrintable(family), points, scale);
     verifyPlaces(scale);

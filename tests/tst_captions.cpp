@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextEdit>
@@ -285,6 +286,11 @@ void TestCaptions::captionsWholeAtTheDesktopFont()
     qInfo("%s %d pt: layout scale %.2f", qPrintable(family), points, scale);
     verifyPlaces(scale);
     verifyOnScreen();
+    // The window took the content's new width wherever the screen has room for it.
+    const int frameWidth = m_window->frameGeometry().width() - m_window->width();
+    if (LayoutScale::scaled(contentSize, scale).width() + scroller()->verticalScrollBar()->sizeHint().width()
+            + frameWidth <= QGuiApplication::primaryScreen()->availableGeometry().width())
+        QTRY_VERIFY(!scroller()->horizontalScrollBar()->isVisible());
 
     QList<QPair<QString, QRect>> drawn; // each caption's ink, in the content area
     // Each check box with the box that starts inside it on the right: its
@@ -376,6 +382,7 @@ void TestCaptions::backToTheDefaultFont()
     QVERIFY(m_window->layoutScale() > 1.0);
     verifyPlaces(m_window->layoutScale());
     verifyOnScreen();
+    QTRY_VERIFY(m_window->frameGeometry().width() > frame.width());
     setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     verifyPlaces(1.0);
     verifyOnScreen();

@@ -114,6 +114,7 @@ private slots:
     void captionsWholeAtTheDesktopFont();
     void sizeTheUserGaveIsKept();
     void backToTheDefaultFont();
+    void screenDpiChangeMeasuresAgain();
 
 private:
     void openWindow(const QFont &font);
@@ -387,6 +388,25 @@ void TestCaptions::backToTheDefaultFont()
     verifyPlaces(1.0);
     verifyOnScreen();
     QTRY_COMPARE(m_window->frameGeometry().size(), frame.size());
+}
+
+void TestCaptions::screenDpiChangeMeasuresAgain()
+{
+    openWindow(QFont(QStringLiteral("DejaVu Sans"), 9));
+    QCOMPARE(m_window->layoutScale(), 1.0);
+    // Xvfb cannot change its DPI while a program runs. A font given to one
+    // option alone tells the window nothing, so the layout changes below only
+    // because the screen said that its DPI, and with it every font's size in
+    // pixels, changed.
+    m_window->cbBacklog()->setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_window->layoutScale(), 1.0);
+    QScreen *screen = m_window->screen();
+    emit screen->logicalDotsPerInchChanged(screen->logicalDotsPerInch());
+    QVERIFY(m_window->layoutScale() > 1.0);
+    verifyPlaces(m_window->layoutScale());
+    QVERIFY(wholeAt(m_window->layoutScale()));
+    verifyOnScreen();
 }
 
 QTEST_MAIN(TestCaptions)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Commands and messages of installing the drop-in file as root.
 namespace ApplyTexts {
@@ -57,10 +58,24 @@ inline const QString notWritten = QStringLiteral(
 inline const QString byHand = QStringLiteral(
     "Si prefieres, ejecuta manualmente:\n"
     "  sudo install -m 0644 %1 /etc/sysctl.d/99-velkor.conf && sudo /usr/sbin/sysctl --system");
-// The five lines shown when root rights were not obtained; %1 is the user, then the way by hand.
+// The five lines shown when root rights were not obtained; %1 is the user, %2
+// whether the user is in the group (one of the two below), then the way by hand.
 inline const QString noPrivileges = QStringLiteral(
     "No se pudieron obtener privilegios de administrador.\n"
     "\u2022 En el diálogo de autenticación escribe la contraseña de tu usuario (%1), no la de root.\n"
-    "\u2022 Comprueba que tu usuario pertenece a 'sudo' (ya lo está).\n");
+    "\u2022 Comprueba que tu usuario pertenece a 'sudo' (%2).\n");
+inline constexpr char administratorsGroup[] = "sudo";
+inline const QString isAdministrator = QStringLiteral("ya lo está");
+inline const QString isNotAdministrator = QStringLiteral("no lo está");
+
+// How pkexec's own lines begin when it could not ask for a password at all:
+// no polkit authority to ask, or no authentication agent to show a dialog.
+inline const QStringList pkexecCouldNotAsk = {
+    QStringLiteral("Error getting authority"),
+    QStringLiteral("Error creating textual authentication agent"),
+    QStringLiteral("No authentication agent found"),
+};
+// The line put before the five lines then; %1 is pkexec's own line.
+inline const QString couldNotAsk = QStringLiteral("No se pudo pedir la contraseña; pkexec dice: %1");
 
 } // namespace ApplyTexts

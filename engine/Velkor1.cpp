@@ -7,6 +7,7 @@
 #include "EngineTexts.h"
 #include "KernelValues.h"
 #include "PrivateFiles.h"
+#include "NoPrivilegesMessage.h"
 #include "RootCommand.h"
 #include "SafeFolders.h"
 #include "ShellQuoting.h"
@@ -95,11 +96,6 @@ QString acceptedProbePath(const QString &mktempOutput)
                                                                                                        : QString();
 }
 
-QString noPrivilegesMessage(const QString &tempShellPath)
-{
-    return ApplyTexts::noPrivileges.arg(qEnvironmentVariable("USER")) + ApplyTexts::byHand.arg(tempShellPath);
-}
-
 // `text`, ended by a line end unless it is empty or has one.
 QString withFinalLineEnd(const QString &text)
 {
@@ -182,8 +178,9 @@ QString Velkor1::ApplyConf(const QString &conf)
         QFile::remove(tempPath);
         return ApplyTexts::probeFileError + problem;
     }
-    if (!runAsRoot(*this, probePath).rootRan)
-        return noPrivilegesMessage(tempShellPath);
+    const RootRun rights = runAsRoot(*this, probePath);
+    if (!rights.rootRan)
+        return noPrivilegesMessage(rights.output, tempShellPath);
 
     const QString installProbe = newProbeFile(&problem);
     if (installProbe.isEmpty()) {
@@ -201,7 +198,7 @@ QString Velkor1::ApplyConf(const QString &conf)
     // The second password dialog was refused, or root ran and the install failed.
     const QString shown = withFinalLineEnd(install.output);
     if (!install.rootRan)
-        return shown + noPrivilegesMessage(tempShellPath);
+        return shown + noPrivilegesMessage(install.output, tempShellPath);
     const bool written = FileStamp::of(ApplyTexts::destination) != before;
     return shown + (written ? ApplyTexts::notTheBuiltText : ApplyTexts::notWritten) + ApplyTexts::lineEnd
         + ApplyTexts::byHand.arg(tempShellPath);

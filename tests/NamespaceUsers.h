@@ -11,6 +11,7 @@ namespace NamespaceUsers {
 inline const QString allowed = QStringLiteral("velkor-allowed"); // granted without a password
 inline const QString refused = QStringLiteral("velkor-refused"); // always refused
 inline const QString once = QStringLiteral("velkor-once");       // granted the rights probe, refused the install
+inline const QString asked = QStringLiteral("velkor-asked");     // in sudo; must type a password
 
 struct Run
 {

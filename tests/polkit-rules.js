@@ -7,6 +7,8 @@ polkit.addRule(function(action, subject) {
         return polkit.Result.YES;
     if (subject.user == "velkor-refused")
         return polkit.Result.NO;
+    if (subject.user == "velkor-asked")
+        return polkit.Result.AUTH_ADMIN; // a password dialog, that only an agent can show
     if (subject.user == "velkor-once") {
         // The rights probe passes, the install that follows is refused.
         var command = action.lookup("command_line") || "";

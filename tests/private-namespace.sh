@@ -21,8 +21,10 @@ set -u
 
 # The suite's users: polkit lets velkor-allowed run pkexec without asking,
 # refuses velkor-refused, and lets velkor-once check its rights but refuses it
-# the install (a second password dialog that is dismissed).
-test_users="velkor-allowed:61001 velkor-refused:61002 velkor-once:61003"
+# the install (a second password dialog that is dismissed). velkor-asked, the
+# one member of sudo among them, must type an administrator's password.
+test_users="velkor-allowed:61001 velkor-refused:61002 velkor-once:61003 velkor-asked:61004"
+administrator=velkor-asked
 mask_source=velkor-masked
 sysctl_folders="/etc/sysctl.d /run/sysctl.d /usr/local/lib/sysctl.d /usr/lib/sysctl.d /lib/sysctl.d"
 polkitd=/usr/lib/polkit-1/polkitd
@@ -78,6 +80,11 @@ inside() {
         echo "$name:x:$id:$id::/nonexistent:/bin/bash" >>/run/velkor-etc/passwd
         echo "$name:x:$id:" >>/run/velkor-etc/group
     done
+    if grep -q '^sudo:' /run/velkor-etc/group; then
+        sed -i -e "/^sudo:/{s/:\$/:$administrator/;t;s/\$/,$administrator/}" /run/velkor-etc/group
+    else
+        echo "sudo:x:61099:$administrator" >>/run/velkor-etc/group
+    fi
     mount --bind /run/velkor-etc/passwd /etc/passwd
     mount --bind /run/velkor-etc/group /etc/group
 

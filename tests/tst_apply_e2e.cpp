@@ -134,6 +134,8 @@ private slots:
     void userAppliesWhateverTheProfilePrints();
     void refusedInstallKeepsTheWayByHand_data();
     void refusedInstallKeepsTheWayByHand();
+    void refusedApplySaysWhatPkexecAndTheGroupsSay_data();
+    void refusedApplySaysWhatPkexecAndTheGroupsSay();
     void tempFolderOfAnotherUserRunsNothingAsRoot();
     void windowAppliesWhatTheBoxesSay();
     void filesChangedDuringThePasswordDialogChangeNothing_data();
@@ -306,7 +308,7 @@ void TestApplyEndToEnd::userAppliesWhateverTheProfilePrints()
     } else {
         QCOMPARE(tempFiles(area).size(), 1);
         const QString tempFile = area.tmp + QLatin1Char('/') + tempFiles(area).first();
-        QCOMPARE(result, privilegesMessage(user, tempFile));
+        QCOMPARE(result, privilegesMessage(user, tempFile, user));
         QCOMPARE(readFile(tempFile), expected); // left for the manual command
         QCOMPARE(QFileInfo(tempFile).owner(), user);
         QVERIFY(!QFileInfo::exists(destination));
@@ -340,7 +342,7 @@ void TestApplyEndToEnd::refusedInstallKeepsTheWayByHand()
     const QString result = QString::fromUtf8(run.output);
     QCOMPARE(tempFiles(area).size(), 1);
     const QString tempFile = area.tmp + QLatin1Char('/') + tempFiles(area).first();
-    const QString message = privilegesMessage(NamespaceUsers::once, tempFile);
+    const QString message = privilegesMessage(NamespaceUsers::once, tempFile, NamespaceUsers::once);
     // What pkexec said first, on lines of its own, then the way by hand.
     QVERIFY2(result.endsWith(message), qPrintable(result));
     const QString pkexecSaid = result.chopped(message.size());
@@ -359,6 +361,52 @@ void TestApplyEndToEnd::refusedInstallKeepsTheWayByHand()
     // network namespace does not have (net.core.rmem_max): judge by what it did.
     QCOMPARE(readFile(destination), expected);
     QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("1"));
+}
+
+void TestApplyEndToEnd::refusedApplySaysWhatPkexecAndTheGroupsSay_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("inSudo");
+    QTest::addColumn<QString>("pkexecSaid"); // the start of the line before the five; empty: none
+    // No terminal and no agent: pkexec cannot ask for the password at all.
+    QTest::newRow("member of sudo, no agent")
+        << NamespaceUsers::asked << true << QStringLiteral("Error creating textual authentication agent: ");
+    // Asked, and refused: nothing to add.
+    QTest::newRow("not a member of sudo, refused") << NamespaceUsers::refused << false << QString();
+}
+
+void TestApplyEndToEnd::refusedApplySaysWhatPkexecAndTheGroupsSay()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, inSudo);
+    QFETCH(QString, pkexecSaid);
+    QCOMPARE(accountIsInSudo(user), inSudo);
+    const UserArea area = makeUserArea(user, QByteArray());
+    QVERIFY(!area.program.isEmpty());
+
+    // setsid: without a controlling terminal, as a program started from the desktop.
+    const NamespaceUsers::Run run = NamespaceUsers::runAs(
+        user, {QStringLiteral("HOME=") + area.home, QStringLiteral("TMPDIR=") + area.tmp}, QStringLiteral("setsid"),
+        {QStringLiteral("-w"), area.program, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
+         QStringLiteral("0")});
+    QCOMPARE(run.exitCode, 0);
+    const QString result = QString::fromUtf8(run.output);
+    QCOMPARE(tempFiles(area).size(), 1);
+    const QString tempFile = area.tmp + QLatin1Char('/') + tempFiles(area).first();
+    const QString message = privilegesMessage(user, tempFile, user);
+    QVERIFY2(message.section(QLatin1Char('\n'), 2, 2).endsWith(inSudo ? QStringLiteral("(ya lo está).")
+                                                                      : QStringLiteral("(no lo está).")),
+             qPrintable(message));
+    if (pkexecSaid.isEmpty()) {
+        QCOMPARE(result, message);
+    } else {
+        const QString firstLine = QStringLiteral("No se pudo pedir la contraseña; pkexec dice: ") + pkexecSaid;
+        QVERIFY2(result.startsWith(firstLine), qPrintable(result));
+        QVERIFY2(result.endsWith(message), qPrintable(result));
+        QCOMPARE(result.count(QLatin1Char('\n')), message.count(QLatin1Char('\n')) + 1);
+    }
+    QVERIFY(!QFileInfo::exists(destination));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("2"));
 }
 
 void TestApplyEndToEnd::tempFolderOfAnotherUserRunsNothingAsRoot()

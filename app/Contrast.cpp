@@ -21,6 +21,7 @@ qreal luminance(const QColor &colour)
 
 qreal contrastRatio(const QColor &first, const QColor &second)
 {
-    const auto [darker, lighter] = std::minmax(luminance(first), luminance(second));
-    return (lighter + 0.05) / (darker + 0.05);
+    const qreal one = luminance(first);
+    const qreal other = luminance(second);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
 }

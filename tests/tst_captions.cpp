@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -343,6 +344,19 @@ void TestCaptions::captionsWholeAtTheDesktopFont()
         QVERIFY2(ink.width() >= inkWidth(label, label->text()), qPrintable(what));
         drawn << qMakePair(label->objectName(), ink.translated(inContent(label).topLeft()));
     }
+
+    // The group box's title, too, stays clear of the options under it.
+    QGroupBox *group = m_window->grpOpciones();
+    QStyleOptionGroupBox groupOption;
+    groupOption.initFrom(group);
+    groupOption.text = group->title();
+    groupOption.textAlignment = group->alignment();
+    groupOption.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &groupOption, QStyle::SC_GroupBoxLabel, group);
+    const QRect titleInk = inkBounds(group->grab().toImage(), title);
+    QVERIFY2(!titleInk.isEmpty(), "the group box's title is drawn");
+    QVERIFY2(titleInk.width() >= inkWidth(group, group->title()), "the group box's title is whole");
+    drawn << qMakePair(group->objectName(), titleInk.translated(inContent(group).topLeft()));
 
     for (int i = 0; i < drawn.size(); ++i) {
         for (int j = i + 1; j < drawn.size(); ++j)

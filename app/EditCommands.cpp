@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -44,7 +45,13 @@ EditCommands::EditCommands(QMenu *editMenu)
     connect(m_clear, &QAction::triggered, this, [this] { if (m_target) deleteSelection(m_target); });
     connect(m_selectAll, &QAction::triggered, this, [this] { if (m_target) m_target->selectAll(); });
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { follow(now); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        // A menu opened by keyboard takes the focus into the menu bar; the
+        // items go on following the text area that had it before.
+        if (qobject_cast<QMenuBar *>(now) || qobject_cast<QMenu *>(now))
+            return;
+        follow(now);
+    });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &EditCommands::refresh);
     follow(QApplication::focusWidget());
 }

@@ -9,8 +9,9 @@ class QTextEdit;
 class QWidget;
 
 // Carries out the Edit menu's items on the text area that has the keyboard
-// focus, and enables each item only while it can do something there. With no
-// text area focused, every item is disabled.
+// focus, or had it just before a menu took it, and enables each item only
+// while it can do something there. With no text area focused, every item is
+// disabled.
 class EditCommands : public QObject
 {
 public:

@@ -1,14 +1,67 @@
 #include "ImageView.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+// The view as a screen reader sees it: a button, named and described by the
+// view, whose press action opens what a click opens.
+class AccessibleImageView : public QAccessibleWidget
+{
+public:
+    explicit AccessibleImageView(ImageView *view)
+        : QAccessibleWidget(view, QAccessible::Button)
+    {
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction())
+            static_cast<ImageView *>(widget())->pressAtCentre();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        if (actionName == pressAction())
+            return {QStringLiteral("Return"), QStringLiteral("Space")};
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+};
+
+QAccessibleInterface *accessibleImageView(const QString &, QObject *object)
+{
+    if (auto *view = qobject_cast<ImageView *>(object))
+        return new AccessibleImageView(view);
+    return nullptr;
+}
+
+} // namespace
+
 ImageView::ImageView(QWidget *parent)
     : QLabel(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleImageView);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setFocusPolicy(Qt::StrongFocus);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void ImageView::pressAtCentre()
+{
+    emit pressed(rect().center());
 }
 
 void ImageView::setPicture(const QPixmap &picture)
@@ -30,7 +83,7 @@ void ImageView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Space:
         // A key held down opens the site once, not once per repeat.
         if (!event->isAutoRepeat())
-            emit pressed(rect().center());
+            pressAtCentre();
         event->accept();
         return;
     default:

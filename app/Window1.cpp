@@ -1,6 +1,7 @@
 #include "Window1.h"
 
 #include "AccessibleTexts.h"
+#include "Announcement.h"
 #include "EnterWatcher.h"
 #include "FittingCheckBox.h"
 #include "HelpTexts.h"
@@ -8,6 +9,7 @@
 #include "ImageView.h"
 #include "LayoutScale.h"
 #include "MenuBar1.h"
+#include "PushButton.h"
 #include "TextArea.h"
 #include "Velkor1.h"
 #include "WindowColours.h"
@@ -114,9 +116,7 @@ FittingCheckBox *makeCheckBox(QWidget *parent, const QString &name, const QRect 
 QPushButton *makeButton(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption,
                         const QString &help)
 {
-    auto *button = place(new QPushButton(caption, parent), name, geometry);
-    button->setAutoDefault(false);
-    button->setDefault(false);
+    auto *button = place(new PushButton(caption, parent), name, geometry);
     describe(button, caption, help);
     return button;
 }
@@ -250,6 +250,7 @@ void Window1::CreateControls()
     bold.setBold(true);
     m_txtDescripcion->setFont(bold);
     m_txtDescripcion->setAccessibleName(AccessibleTexts::txtDescripcion);
+    describeByFirstLine(m_txtDescripcion);
     explainOn(m_txtDescripcion, [this] { txtDescripcion_MouseEnter(); });
 
     m_ImageViewer1 = place(new ImageView(content), QStringLiteral("ImageViewer1"), G::ImageViewer1);

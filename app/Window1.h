@@ -133,8 +133,13 @@ private:
     void showComposedHelp(const QString &heading);
 
     // Runs one engine operation while the window repaints but takes no input,
-    // and shows its text, or the reason it could not run, in txtOutput.
-    void showEngineResult(const std::function<QString(Velkor1 &)> &operation);
+    // and shows its text, or the reason it could not run, in txtOutput. What
+    // a screen reader announces is what `summarize` makes of that text, or
+    // the first line of the reason.
+    void showEngineResult(const std::function<QString(Velkor1 &)> &operation,
+                          const std::function<QString(const QString &)> &summarize);
+    // Replaces the whole text of txtOutput and announces `summary` for it.
+    void showResult(const QString &text, const QString &summary);
 
     EngineFactory m_engineFactory;
     SystemFiles m_systemFiles;

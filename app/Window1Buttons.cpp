@@ -1,8 +1,10 @@
 #include "Window1.h"
 
+#include "Announcement.h"
 #include "BusyGuard.h"
 #include "CompareReport.h"
 #include "DropInFile.h"
+#include "ResultSummary.h"
 #include "ValueRecord.h"
 #include "Velkor1.h"
 #include "WindowTexts.h"
@@ -26,9 +28,11 @@ void appendBlock(QString &text, const QString &block)
 
 } // namespace
 
-void Window1::showEngineResult(const std::function<QString(Velkor1 &)> &operation)
+void Window1::showEngineResult(const std::function<QString(Velkor1 &)> &operation,
+                               const std::function<QString(const QString &)> &summarize)
 {
     QString result;
+    bool ran = true;
     {
         BusyGuard busy(this);
         const std::unique_ptr<Velkor1> engine = m_engineFactory();
@@ -36,14 +40,21 @@ void Window1::showEngineResult(const std::function<QString(Velkor1 &)> &operatio
             result = operation(*engine);
         } catch (const std::exception &error) {
             result = WindowTexts::commandFailed.arg(QString::fromUtf8(error.what()));
+            ran = false;
         }
     }
-    m_txtOutput->setPlainText(result);
+    showResult(result, ran ? summarize(result) : ResultSummary::firstLine(result));
+}
+
+void Window1::showResult(const QString &text, const QString &summary)
+{
+    m_txtOutput->setPlainText(text);
+    announceResult(m_txtOutput, summary);
 }
 
 void Window1::btnEstado_Pressed()
 {
-    showEngineResult([](Velkor1 &engine) { return engine.GetStatus(); });
+    showEngineResult([](Velkor1 &engine) { return engine.GetStatus(); }, ResultSummary::status);
 }
 
 Window1::TuningOptions Window1::tuningOptions() const
@@ -54,7 +65,8 @@ Window1::TuningOptions Window1::tuningOptions() const
 void Window1::btnGenerar_Pressed()
 {
     const TuningOptions o = tuningOptions();
-    showEngineResult([o](Velkor1 &engine) { return engine.BuildConf(o.ecn, o.backlog, o.timeouts, o.bbr); });
+    showEngineResult([o](Velkor1 &engine) { return engine.BuildConf(o.ecn, o.backlog, o.timeouts, o.bbr); },
+                     ResultSummary::conf);
 }
 
 void Window1::btnAplicar_Pressed()
@@ -62,7 +74,8 @@ void Window1::btnAplicar_Pressed()
     // What gets installed is rebuilt from the boxes, never taken from txtOutput.
     const TuningOptions o = tuningOptions();
     const SystemFiles files = m_systemFiles;
-    showEngineResult([o, files](Velkor1 &engine) {
+    QString check;
+    showEngineResult([o, files, &check](Velkor1 &engine) {
         const QString conf = engine.BuildConf(o.ecn, o.backlog, o.timeouts, o.bbr);
         // The values that "Restaurar valores anteriores…" sets back, taken before
         // anything changes; they count only once the install is seen to happen.
@@ -71,10 +84,14 @@ void Window1::btnAplicar_Pressed()
         QString shown = engine.ApplyConf(conf);
         // Whether the install happened is read from the file itself, not from what the commands printed:
         // the check is there only when it did.
-        const QString check = installCheck(conf, before, files);
+        check = installCheck(conf, before, files);
         if (!check.isEmpty() && recordProblem.isEmpty())
             recordProblem = confirmRecord();
         appendBlock(shown, check);
         return recordProblem.isEmpty() ? shown : recordProblem + QLatin1Char('\n') + shown;
+    }, [&check](const QString &shown) {
+        // The check's heading says how much of the file is in force; without
+        // an install there is no check, and the outcome is what is shown.
+        return ResultSummary::firstLine(check.isEmpty() ? shown : check);
     });
 }

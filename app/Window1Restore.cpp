@@ -2,6 +2,7 @@
 
 #include "CompareReport.h"
 #include "Restore.h"
+#include "ResultSummary.h"
 #include "RestorePlan.h"
 #include "RestoreTexts.h"
 #include "Velkor1.h"
@@ -21,7 +22,7 @@ bool Window1::_FileComparar_Action()
     const SystemFiles files = m_systemFiles;
     showEngineResult([o, files](Velkor1 &engine) {
         return compareReport(engine.BuildConf(o.ecn, o.backlog, o.timeouts, o.bbr), files);
-    });
+    }, ResultSummary::firstLine);
     return true;
 }
 
@@ -29,7 +30,7 @@ bool Window1::_FileRestaurar_Action()
 {
     const RestorePlan plan = RestorePlan::make(m_systemFiles);
     if (plan.nothingToRestore()) {
-        m_txtOutput->setPlainText(plan.nothingMessage());
+        showResult(plan.nothingMessage(), ResultSummary::firstLine(plan.nothingMessage()));
         return true;
     }
     QMessageBox question(QMessageBox::Question, RestoreTexts::confirmTitle, plan.confirmation(),
@@ -40,9 +41,9 @@ bool Window1::_FileRestaurar_Action()
     question.button(QMessageBox::No)->setText(RestoreTexts::confirmNo);
     question.setDefaultButton(QMessageBox::No);
     if (question.exec() != QMessageBox::Yes) {
-        m_txtOutput->setPlainText(RestoreTexts::cancelled);
+        showResult(RestoreTexts::cancelled, ResultSummary::firstLine(RestoreTexts::cancelled));
         return true;
     }
-    showEngineResult([&plan](Velkor1 &engine) { return restore(engine, plan); });
+    showEngineResult([&plan](Velkor1 &engine) { return restore(engine, plan); }, ResultSummary::firstLine);
     return true;
 }

@@ -25,8 +25,10 @@ inline const QString bashNotStarted = QStringLiteral("No se pudo iniciar /bin/ba
 inline const QString bashCrashed = QStringLiteral("/bin/bash terminó de forma anómala. Salida capturada:\n%1");
 
 // Status reading: one labelled line per value, all run in one login bash.
+// The first line is the kernel release after this label.
+inline const QString kernelLabel = QStringLiteral("Kernel: ");
 inline const QStringList statusCommands = {
-    QStringLiteral("uname -r | sed 's/^/Kernel: /'"),
+    QStringLiteral("uname -r | sed 's/^/") + kernelLabel + QStringLiteral("/'"),
     QStringLiteral("/sbin/sysctl -n net.ipv4.tcp_available_congestion_control | sed 's/^/CC disponibles: /'"),
     QStringLiteral("/sbin/sysctl -n net.ipv4.tcp_congestion_control | sed 's/^/CC activo: /'"),
     QStringLiteral("/sbin/sysctl -n net.core.default_qdisc | sed 's/^/qdisc por defecto: /'"),

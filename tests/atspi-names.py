@@ -4,8 +4,9 @@
 Starts PROGRAM (Velkor) on the X display with Qt's accessibility bridge on and
 reads its window as a screen reader does, through the AT-SPI registry: every
 control that a screen reader announces must carry the name and the
-description below. Needs a session bus with the accessibility bus on it
-(x-session.sh --accessibility). Exits 77 (skipped) without python3-pyatspi.
+description below, and what can be pressed must offer the press action.
+Needs a session bus with the accessibility bus on it (x-session.sh
+--accessibility). Exits 77 (skipped) without python3-pyatspi.
 """
 import os
 import subprocess
@@ -30,19 +31,32 @@ EXPECTED = {
     "Generar conf": (pyatspi.ROLE_PUSH_BUTTON, "Genera el texto de 99-velkor.conf según las opciones. No lo aplica."),
     "Aplicar (root)": (pyatspi.ROLE_PUSH_BUTTON, "Escribe /etc/sysctl.d/99-velkor.conf y ejecuta sysctl --system (pkexec)."),
     "Salida": (pyatspi.ROLE_TEXT, ""),
-    "Ayuda": (pyatspi.ROLE_TEXT, ""),
-    "Logotipo de Velkor": (pyatspi.ROLE_IMAGE, "Abre el sitio web del autor en el navegador."),
+    "Ayuda": (pyatspi.ROLE_TEXT, "Velkor es una herramienta gráfica  que permite consultar, generar y aplicar ajustes de red TCP/IP avanzados en sistemas Linux."),
+    "Logotipo de Velkor": (pyatspi.ROLE_PUSH_BUTTON, "Abre el sitio web del autor en el navegador."),
 }
 
 
+# What a screen reader can activate: each of these offers the press action.
+PRESSABLE = ["Leer estado", "Generar conf", "Aplicar (root)", "Logotipo de Velkor"]
+PRESS = "Press"
+
+
+def action_names(accessible):
+    try:
+        action = accessible.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
 def controls(node):
-    """Every accessible below `node`, as (name, role, description, focusable)."""
+    """Every accessible below `node`, as (name, role, description, focusable, actions)."""
     found = []
     for child in node:
         if child is None:
             continue
         focusable = child.getState().contains(pyatspi.STATE_FOCUSABLE)
-        found.append((child.name, child.getRole(), child.description, focusable))
+        found.append((child.name, child.getRole(), child.description, focusable, action_names(child)))
         found.extend(controls(child))
     return found
 
@@ -73,12 +87,14 @@ def main():
             if len(matches) != 1:
                 failures.append(f"{wanted!r}: found {len(matches)} times")
                 continue
-            _, got_role, got_description, _ = matches[0]
+            _, got_role, got_description, _, got_actions = matches[0]
             if (got_role, got_description) != (role, description):
                 failures.append(f"{wanted!r}: role {got_role}, description {got_description!r}; "
                                 f"expected {role}, {description!r}")
+            if wanted in PRESSABLE and PRESS not in got_actions:
+                failures.append(f"{wanted!r}: actions {got_actions}, none is {PRESS!r}")
         # Nothing that takes the focus goes unnamed.
-        for name, role, _, focusable in found:
+        for name, role, _, focusable, _ in found:
             if focusable and not name and role not in (pyatspi.ROLE_FILLER, pyatspi.ROLE_SCROLL_PANE, pyatspi.ROLE_PANEL):
                 failures.append(f"an unnamed {role} takes the focus")
         for failure in failures:

@@ -1,8 +1,10 @@
 #include "BrowserRequests.h"
 #include "HelpTextBytes.h"
 #include "ImageView.h"
+#include "KernelFixture.h"
 #include "MakerInfo.h"
 #include "RecordingVelkor1.h"
+#include "ScopedEnvironmentVariable.h"
 #include "Window1.h"
 
 #include <QAccessible>
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
@@ -36,6 +39,15 @@ const QByteArray unchanged = "(unchanged)";
 // with the help text that the step onto it leaves.
 using Walk = QList<QPair<QString, QByteArray>>;
 
+// Says which of the three operations ran, and nothing else.
+class NamingEngine : public RecordingVelkor1
+{
+public:
+    QString GetStatus() override { return QStringLiteral("GetStatus"); }
+    QString BuildConf(bool, bool, bool, bool) override { return QStringLiteral("BuildConf"); }
+    QString ApplyConf(const QString &) override { return QStringLiteral("ApplyConf"); }
+};
+
 } // namespace
 
 // The keyboard reaches what the mouse does: the help of each control on Tab,
@@ -52,10 +64,14 @@ private slots:
     void tabShowsTheHelp_data();
     void tabShowsTheHelp();
     void focusBackFromTheAboutBoxKeepsItsText();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void heldEnterPressesOnce();
     void logoKeysOpenTheSite_data();
     void logoKeysOpenTheSite();
     void heldKeyOpensTheSiteOnce();
     void logoShowsAFocusRingOnlyWithFocus();
+    void logoIsAButtonToScreenReaders();
     void accessibleNamesAndDescriptions_data();
     void accessibleNamesAndDescriptions();
 
@@ -163,6 +179,69 @@ void TestKeyboard::focusBackFromTheAboutBoxKeepsItsText()
     QCOMPARE(help(), HelpTextBytes::composed(HelpTextBytes::aboutHeading));
 }
 
+void TestKeyboard::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("operation");
+    for (const auto &[button, operation] : {std::pair{"btnEstado", "GetStatus"}, std::pair{"btnGenerar", "BuildConf"},
+                                            std::pair{"btnAplicar", "ApplyConf"}}) {
+        QTest::addRow("%s, Enter", button) << button << int(Qt::Key_Return) << operation;
+        QTest::addRow("%s, keypad Enter", button) << button << int(Qt::Key_Enter) << operation;
+    }
+}
+
+void TestKeyboard::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, operation);
+    // "Aplicar (root)" takes the values before: from a stand-in kernel, into a folder of the test's own.
+    KernelFixture kernel;
+    QTemporaryDir state;
+    QVERIFY(kernel.isValid() && state.isValid());
+    ScopedEnvironmentVariable stateHome("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    m_window->setSystemFiles(kernel.files());
+    m_window->setEngineFactory([] { return std::make_unique<NamingEngine>(); });
+
+    auto *pressed = m_window->findChild<QPushButton *>(button);
+    QVERIFY(pressed);
+    pressed->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), pressed);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(pressed, Qt::Key(key), modifiers);
+    QCOMPARE(m_window->txtOutput()->toPlainText(), operation);
+    // The focus stays, and no button becomes the window's default one.
+    QCOMPARE(QApplication::focusWidget(), pressed);
+    for (const QPushButton *each : m_window->findChildren<QPushButton *>())
+        QVERIFY(!each->isDefault() && !each->autoDefault());
+
+    // Other keys press nothing.
+    m_window->txtOutput()->clear();
+    for (Qt::Key other : {Qt::Key_A, Qt::Key_Escape, Qt::Key_Down})
+        QTest::keyClick(pressed, other);
+    QCOMPARE(m_window->txtOutput()->toPlainText(), QString());
+}
+
+void TestKeyboard::heldEnterPressesOnce()
+{
+    int engines = 0;
+    m_window->setEngineFactory([&engines] {
+        ++engines;
+        return std::make_unique<NamingEngine>();
+    });
+    QPushButton *button = m_window->btnEstado();
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+    QTest::keyPress(button, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(button, &repeat);
+    }
+    QTest::keyRelease(button, Qt::Key_Return);
+    QCOMPARE(engines, 1);
+}
+
 void TestKeyboard::logoKeysOpenTheSite_data()
 {
     QTest::addColumn<int>("key");
@@ -222,6 +301,24 @@ void TestKeyboard::logoShowsAFocusRingOnlyWithFocus()
     QCOMPARE(with.pixelColor(with.width() / 2, with.height() / 2), without.pixelColor(with.width() / 2, with.height() / 2));
 }
 
+void TestKeyboard::logoIsAButtonToScreenReaders()
+{
+    QAccessibleInterface *logo = QAccessible::queryAccessibleInterface(m_window->ImageViewer1());
+    QVERIFY(logo);
+    QCOMPARE(logo->role(), QAccessible::Button);
+    QCOMPARE(logo->text(QAccessible::Name), QStringLiteral("Logotipo de Velkor"));
+    QAccessibleActionInterface *actions = logo->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QVERIFY(m_browser.opened.isEmpty());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_browser.opened, QList<QUrl>{QUrl(MakerInfo::site)});
+    // Focusing it stays possible, and opens nothing.
+    actions->doAction(QAccessibleActionInterface::setFocusAction());
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->ImageViewer1());
+    QCOMPARE(m_browser.opened.size(), 1);
+}
+
 void TestKeyboard::accessibleNamesAndDescriptions_data()
 {
     QTest::addColumn<QString>("control");
@@ -235,7 +332,10 @@ void TestKeyboard::accessibleNamesAndDescriptions_data()
     QTest::newRow("btnGenerar") << "btnGenerar" << QByteArray("Generar conf") << generarHelp;
     QTest::newRow("btnAplicar") << "btnAplicar" << QByteArray("Aplicar (root)") << aplicarHelp;
     QTest::newRow("txtOutput") << "txtOutput" << QByteArray("Salida") << QByteArray();
-    QTest::newRow("txtDescripcion") << "txtDescripcion" << QByteArray("Ayuda") << QByteArray();
+    // The help area is described by the first line of what it holds, the introduction at first.
+    QTest::newRow("txtDescripcion") << "txtDescripcion" << QByteArray("Ayuda")
+                                    << QByteArray("Velkor es una herramienta gr\xC3\xA1""fica  que permite consultar, generar y "
+                                                  "aplicar ajustes de red TCP/IP avanzados en sistemas Linux.");
     QTest::newRow("ImageViewer1") << "ImageViewer1" << QByteArray("Logotipo de Velkor")
                                   << QByteArray("Abre el sitio web del autor en el navegador.");
 }

@@ -62,7 +62,10 @@ private slots:
     void itemsAreFoundByName();
     void editItemsEnabledOnlyWhereTheyApply_data();
     void editItemsEnabledOnlyWhereTheyApply();
+    void editItemsFollowTheAreaHoweverTheMenuOpens_data();
+    void editItemsFollowTheAreaHoweverTheMenuOpens();
     void editCommandsWorkOnTheOutputArea();
+    void editCommandsWorkByKeyboardAlone();
     void editShortcutsWorkOnTheOutputArea();
     void exitEndsTheProgram();
 
@@ -263,6 +266,61 @@ void TestMenuBar::editItemsEnabledOnlyWhereTheyApply()
     QCOMPARE(enabledEditItems(m_window), enabled);
 }
 
+void TestMenuBar::editItemsFollowTheAreaHoweverTheMenuOpens_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QStringList>("enabled");
+    const QStringList withSelection{"EditCopy", "EditSelectAll"};
+    QTest::newRow("Alt+E, output area") << "Alt+E" << "txtOutput" << withSelection;
+    QTest::newRow("Alt+E, help area") << "Alt+E" << "txtDescripcion" << withSelection;
+    QTest::newRow("Alt+F, then Right") << "Alt+F Right" << "txtOutput" << withSelection;
+    QTest::newRow("click") << "click" << "txtOutput" << withSelection;
+    QTest::newRow("Alt+E from a button") << "Alt+E" << "btnEstado" << QStringList();
+}
+
+void TestMenuBar::editItemsFollowTheAreaHoweverTheMenuOpens()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, area);
+    QFETCH(QStringList, enabled);
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTextEdit *output = m_window->txtOutput();
+    output->setPlainText(QStringLiteral("Kernel: 6.1.0\nsomaxconn: 4096\n"));
+    auto *focused = m_window->findChild<QWidget *>(area);
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
+    if (auto *textArea = qobject_cast<QTextEdit *>(focused)) {
+        QTest::keyClick(textArea, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(textArea, Qt::Key_Right, Qt::ShiftModifier);
+        QVERIFY(textArea->textCursor().hasSelection());
+    }
+
+    QMenu *edit = m_window->EditMenu();
+    if (opening == QStringLiteral("Alt+E")) {
+        QTest::keyClick(focused, Qt::Key_E, Qt::AltModifier);
+    } else if (opening == QStringLiteral("Alt+F Right")) {
+        QTest::keyClick(focused, Qt::Key_F, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), m_window->FileMenu());
+        QTest::keyClick(m_window->FileMenu(), Qt::Key_Right);
+    } else {
+        clickMenuTitle(m_window->menuBar(), edit);
+    }
+    QTRY_COMPARE(QApplication::activePopupWidget(), edit);
+    QCoreApplication::processEvents();
+    QCOMPARE(enabledEditItems(m_window), enabled);
+
+    // Closing the menu gives the focus back to where it was, the items unchanged.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTRY_VERIFY(!edit->isVisible());
+    if (m_window->menuBar()->hasFocus())
+        QTest::keyClick(m_window->menuBar(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
+    QCOMPARE(enabledEditItems(m_window), enabled);
+}
+
 void TestMenuBar::editCommandsWorkOnTheOutputArea()
 {
     const QString report = QStringLiteral("Kernel: 6.1.0\nsomaxconn: 4096\n");
@@ -284,6 +342,35 @@ void TestMenuBar::editCommandsWorkOnTheOutputArea()
     QCOMPARE(QApplication::clipboard()->text(), report);
     QCOMPARE(output->toPlainText(), report);
     QCOMPARE(QApplication::focusWidget(), output);
+}
+
+void TestMenuBar::editCommandsWorkByKeyboardAlone()
+{
+    const QString report = QStringLiteral("Kernel: 6.1.0\nsomaxconn: 4096\n");
+    QTextEdit *output = m_window->txtOutput();
+    output->setPlainText(report);
+    output->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), output);
+    QTest::keyClick(output, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(output, Qt::Key_Right, Qt::ShiftModifier);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    // Alt+E, then C (Copy's mnemonic).
+    QTest::keyClick(output, Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), m_window->EditMenu());
+    QTest::keyClick(m_window->EditMenu(), Qt::Key_C);
+    QTRY_VERIFY(!m_window->EditMenu()->isVisible());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Kernel"));
+    QTRY_COMPARE(QApplication::focusWidget(), output);
+
+    // Alt+E, then A (Select All's mnemonic).
+    QTest::keyClick(output, Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), m_window->EditMenu());
+    QTest::keyClick(m_window->EditMenu(), Qt::Key_A);
+    QTRY_VERIFY(!m_window->EditMenu()->isVisible());
+    QCOMPARE(output->textCursor().selection().toPlainText(), report);
+    QCOMPARE(output->toPlainText(), report);
 }
 
 void TestMenuBar::editShortcutsWorkOnTheOutputArea()

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "RecordingVelkor1.h"
+
+#include <QSaveFile>
+
+#include <stdexcept>
+
+// An engine that runs nothing: the status command is answered as a login
+// shell with a chatty profile answers it, and an install puts the file where
+// the window looks for the drop-in file, or, with `installs` off, does nothing
+// as when the password is refused. With `fails` on, no command can run.
+class StandInEngine : public RecordingVelkor1
+{
+public:
+    inline static const QString kernelRelease = QStringLiteral("6.1.0-prueba");
+    inline static const QString reload = QStringLiteral("* Applying /etc/sysctl.d/99-velkor.conf ...\n");
+
+    QString dropIn;
+    bool installs = true;
+    bool fails = false;
+
+    QString RunCmdX(const QString &command) override
+    {
+        if (fails)
+            throw std::runtime_error("no se pudo iniciar bash");
+        RecordingVelkor1::RunCmdX(command);
+        return QStringLiteral("Bienvenido a la m\u00e1quina de pruebas\nKernel: ") + kernelRelease
+               + QStringLiteral("\nCC disponibles: reno cubic\n");
+    }
+
+    QString ApplyConf(const QString &conf) override
+    {
+        if (installs) {
+            QSaveFile file(dropIn);
+            if (file.open(QIODevice::WriteOnly) && file.write(conf.toUtf8()) >= 0)
+                file.commit();
+        }
+        return reload;
+    }
+};

@@ -1,0 +1,74 @@
+// Velkor's window as a screen reader finds it, for atspi-results.py to drive
+// over the accessibility bus: the real window, with a stand-in engine that
+// runs nothing, a stand-in kernel and drop-in file in a temporary folder, and
+// a stand-in browser. Nothing runs as root and no file of the machine is read
+// or written. It prints where the drop-in file and the record are, then one
+// line for each address the browser is asked to open.
+#include "KernelFixture.h"
+#include "MakerInfo.h"
+#include "StandInEngine.h"
+#include "Window1.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+// Prints each address it is asked to open.
+class PrintingBrowser : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void print(const QUrl &url)
+    {
+        std::printf("abierto %s\n", url.toString().toUtf8().constData());
+        std::fflush(stdout);
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir state;
+    KernelFixture kernel;
+    if (!state.isValid() || !kernel.isValid())
+        return 1;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    kernel.setValue(QStringLiteral("net.ipv4.tcp_window_scaling"), "1\n");
+    kernel.setValue(QStringLiteral("net.ipv4.tcp_ecn"), "2\n");
+    kernel.setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t87380\t16777216\n");
+
+    QApplication application(argc, argv);
+    PrintingBrowser browser;
+    QDesktopServices::setUrlHandler(QUrl(MakerInfo::site).scheme(), &browser, "print");
+
+    // The first "Aplicar (root)" installs; every later one is refused.
+    int applies = 0;
+    Window1 *window = Window1::instance();
+    window->setSystemFiles(kernel.files());
+    const QString dropIn = kernel.dropInPath();
+    window->setEngineFactory([dropIn, &applies] {
+        auto engine = std::make_unique<StandInEngine>();
+        engine->dropIn = dropIn;
+        engine->installs = applies == 0;
+        return engine;
+    });
+    // Connected after the window's own handler, so it counts each press once that has run.
+    QObject::connect(window->btnAplicar(), &QPushButton::clicked, window, [&applies] { ++applies; });
+
+    std::printf("drop-in %s\nrecord %s\n", dropIn.toUtf8().constData(),
+                QDir(state.path()).filePath(QStringLiteral("velkor/valores-anteriores.conf")).toUtf8().constData());
+    std::fflush(stdout);
+    window->show();
+    return application.exec();
+}
+
+#include "a11y_window.moc"

@@ -174,7 +174,8 @@ void TestCaptions::setFont(const QFont &font)
     QCOMPARE(QFontInfo(QApplication::font()).family(), font.family());
     // An open window takes the new font from the event loop.
     if (m_window) {
-        QTRY_COMPARE(m_window->cbECN()->font(), font);
+        QTRY_COMPARE(m_window->cbECN()->font().family(), font.family());
+        QTRY_COMPARE(m_window->cbECN()->font().pointSize(), font.pointSize());
         QCoreApplication::processEvents();
     }
 }

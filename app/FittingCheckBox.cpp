@@ -1,47 +1,26 @@
 #include "FittingCheckBox.h"
 
+#include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStylePainter>
+
+#include <algorithm>
 
 FittingCheckBox::FittingCheckBox(const QString &caption, QWidget *parent)
     : QCheckBox(caption, parent)
 {
 }
 
-void FittingCheckBox::setRightNeighbour(const QWidget *neighbour)
+bool FittingCheckBox::captionFits(const QSize &size, std::optional<int> neighbourLeft) const
 {
-    m_rightNeighbour = neighbour;
-    update();
-}
-
-CaptionFit FittingCheckBox::fitFor(const QStyleOptionButton &option) const
-{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(), size);
     QRect room = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
-    if (m_rightNeighbour) {
-        // The neighbour may have another parent: compare both in the window.
-        const int neighbourLeft = m_rightNeighbour->mapTo(window(), QPoint()).x() - mapTo(window(), QPoint()).x();
+    if (neighbourLeft) {
         const int gap = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
-        room.setRight(std::min(room.right(), neighbourLeft - gap - 1));
+        room.setRight(std::min(room.right(), *neighbourLeft - gap - 1));
     }
-    return fitCaption(text(), font(), room.size());
-}
-
-CaptionFit FittingCheckBox::drawnCaption() const
-{
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    return fitFor(option);
-}
-
-void FittingCheckBox::paintEvent(QPaintEvent *)
-{
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    const CaptionFit fit = fitFor(option);
-    option.text = fit.text;
-    option.fontMetrics = QFontMetrics(fit.font);
-    painter.setFont(fit.font);
-    painter.drawControl(QStyle::CE_CheckBox, option);
+    const QFontMetrics metrics(font(), this);
+    return metrics.horizontalAdvance(text()) <= room.width() && metrics.height() <= room.height();
 }

@@ -1,32 +1,17 @@
 #pragma once
 
-#include "CaptionFit.h"
-
 #include <QCheckBox>
-#include <QPointer>
 
-class QStyleOptionButton;
+#include <optional>
 
-// A check box whose caption stays inside the room it really has: its own
-// height, and its width up to the left edge of a check box that overlaps it
-// on the right. A caption too long for that room is drawn smaller, and cut
-// short only when that is not enough (see fitCaption); its text stays whole.
+// A check box that tells whether its whole caption fits a box of a given
+// size, where a check box overlapping it on the right leaves it room only up
+// to the style's label spacing before that box.
 class FittingCheckBox : public QCheckBox
 {
 public:
     FittingCheckBox(const QString &caption, QWidget *parent);
 
-    // The check box that starts inside this one, on its right.
-    void setRightNeighbour(const QWidget *neighbour);
-
-    // The font and the text that the caption is drawn with now.
-    CaptionFit drawnCaption() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    CaptionFit fitFor(const QStyleOptionButton &option) const;
-
-    QPointer<const QWidget> m_rightNeighbour;
+    // `neighbourLeft`: where the box on the right starts, from this box's left edge.
+    bool captionFits(const QSize &size, std::optional<int> neighbourLeft) const;
 };

@@ -7,10 +7,12 @@
 #include "HelpTexts.h"
 #include "Image1.h"
 #include "ImageView.h"
+#include "LayoutScale.h"
 #include "MenuBar1.h"
 #include "PushButton.h"
 #include "TextArea.h"
 #include "Velkor1.h"
+#include "WindowColours.h"
 #include "WindowGeometry.h"
 #include "WindowPlacement.h"
 #include "WindowTexts.h"
@@ -29,8 +31,8 @@
 
 namespace {
 
-const QColor fixedBackground(0xFF, 0xFF, 0xFF);
-const QColor fixedText(0x00, 0x00, 0x00);
+using WindowColours::fixedBackground;
+using WindowColours::fixedText;
 
 // The content area fills the window and scrolls only where the window was
 // made smaller than it to fit on the screen (see Window1::keepOnScreen).
@@ -47,14 +49,6 @@ QWidget *makeContentArea(QMainWindow *window)
     scroller->setWidget(content);
     window->setCentralWidget(scroller);
     return content;
-}
-
-// Labels keep black text whatever the desktop theme.
-void fixLabelColour(QLabel *label)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, fixedText);
-    label->setPalette(palette);
 }
 
 // Text areas stay white with black text whatever the desktop theme. An area
@@ -83,7 +77,6 @@ Control *place(Control *control, const QString &name, const QRect &geometry)
 QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, const QString &text)
 {
     auto *label = place(new QLabel(text, parent), name, geometry);
-    fixLabelColour(label);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);
     return label;
@@ -154,6 +147,7 @@ Window1::Window1(QWidget *parent)
     Layout();
     CreateControls();
     AddMenuHandlers();
+    fitToDesktop();
 }
 
 void Window1::setEngineFactory(EngineFactory factory)
@@ -171,13 +165,16 @@ void Window1::Layout()
     setMinimumSize(WindowGeometry::minimumSize);
     setMaximumSize(WindowGeometry::maximumSize);
     makeContentArea(this);
-    resize(WindowGeometry::contentSize.width(),
-           WindowGeometry::contentSize.height() + menuBar()->sizeHint().height());
-    placeCentred();
-    // Once before the frame is known, so that a screen without a window
-    // manager gets it right at once; again when the frame is there.
-    keepOnScreen();
+    // Placed once before the frame is known, so that a screen without a
+    // window manager gets it right at once (see fitToDesktop); again when
+    // the frame is there.
     onFirstExposure(this, [this] { keepOnScreen(); });
+    const auto watchScreen = [this](QScreen *screen) {
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &Window1::fitToDesktop);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, watchScreen);
 }
 
 void Window1::placeCentred()
@@ -199,12 +196,13 @@ void Window1::keepOnScreen()
     const QSize scrollBars(scroller->verticalScrollBar()->sizeHint().width(),
                            scroller->horizontalScrollBar()->sizeHint().height());
     const WindowPlace place = fitOnScreen(frameGeometry(), size(), screen->availableGeometry(), scrollBars);
-    if (place.cut)
-        scroller->widget()->setMinimumSize(WindowGeometry::contentSize);
+    scroller->widget()->setMinimumSize(place.cut ? LayoutScale::scaled(WindowGeometry::contentSize, m_layoutScale)
+                                                 : QSize(0, 0));
     if (place.framePosition != frameGeometry().topLeft())
         move(place.framePosition);
     if (place.clientSize != size())
         resize(place.clientSize);
+    m_chosenSize = place.clientSize;
 }
 
 void Window1::CreateControls()
@@ -229,10 +227,6 @@ void Window1::CreateControls()
 
     m_cbBBR = makeCheckBox(content, QStringLiteral("cbBBR"), G::cbBBR, T::cbBBR, H::cbBBR);
     explainOn(m_cbBBR, [this] { cbBBR_MouseEnter(); });
-
-    // A left-hand caption reaches only as far as the box beside it.
-    m_cbECN->setRightNeighbour(m_cbTimeouts);
-    m_cbBacklog->setRightNeighbour(m_cbBBR);
 
     m_btnEstado = makeButton(content, QStringLiteral("btnEstado"), G::btnEstado, T::btnEstado, H::btnEstado);
     connect(m_btnEstado, &QPushButton::clicked, this, &Window1::btnEstado_Pressed);

@@ -89,6 +89,12 @@ public:
     // Where the kernel's values and the drop-in file are; tests point them at fixtures.
     void setSystemFiles(const SystemFiles &files);
 
+    // How many times its table of positions and sizes the layout is drawn.
+    qreal layoutScale() const { return m_layoutScale; }
+
+protected:
+    bool event(QEvent *event) override;
+
 private:
     explicit Window1(QWidget *parent = nullptr);
 
@@ -110,6 +116,17 @@ private:
     void keepOnScreen();
     void AddMenuHandlers();
 
+    // Works the layout's scale and the labels' ground out again for the
+    // window's font, palette and screen, and takes the content size that
+    // follows unless the user has resized the window.
+    void fitToDesktop();
+    // Whether every caption and label is whole with the layout at `scale`.
+    bool captionsWholeAt(qreal scale) const;
+    void placeControls();
+    // Labels keep black text; where the window's colour is too dark for it,
+    // they get the text areas' white ground.
+    void setLabelGround();
+
     // Writes the long help text into txtDescripcion with `heading` between its
     // two blocks. The overview goes in first and is read back, so the area
     // always ends up with the same text however often it is written.
@@ -126,6 +143,9 @@ private:
 
     EngineFactory m_engineFactory;
     SystemFiles m_systemFiles;
+    qreal m_layoutScale = 1.0;
+    // The size the window itself chose last: any other the user gave it.
+    QSize m_chosenSize;
 
     QLabel *m_lblInfo = nullptr;
     QGroupBox *m_grpOpciones = nullptr;

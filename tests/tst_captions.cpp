@@ -1,23 +1,54 @@
-#include "FittingCheckBox.h"
+#include "Image1.h"
+#include "ImageView.h"
+#include "LayoutScale.h"
 #include "Window1.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
-// The part of `region` that the caption is drawn in: pixels much darker than
-// the most common colour there, which is the background.
+// The table the layout was made for, at Qt's default font.
+const QSize contentSize(760, 736);
+const QList<QPair<QString, QRect>> table = {
+    {"lblInfo", QRect(20, 20, 720, 20)},         {"grpOpciones", QRect(190, 234, 539, 113)},
+    {"cbECN", QRect(210, 270, 320, 20)},         {"cbBacklog", QRect(210, 302, 320, 20)},
+    {"cbTimeouts", QRect(429, 270, 221, 20)},    {"cbBBR", QRect(429, 302, 221, 20)},
+    {"btnEstado", QRect(20, 234, 140, 27)},      {"btnGenerar", QRect(20, 273, 140, 32)},
+    {"btnAplicar", QRect(20, 317, 140, 30)},     {"lblRuta", QRect(20, 366, 720, 20)},
+    {"txtOutput", QRect(20, 398, 709, 318)},     {"txtDescripcion", QRect(20, 59, 547, 150)},
+    {"ImageViewer1", QRect(579, 59, 150, 150)},
+};
+
+QRect tableRect(const QString &name)
+{
+    for (const auto &[control, rect] : table) {
+        if (control == name)
+            return rect;
+    }
+    return {};
+}
+
+// The part of `region` that text is drawn in: pixels much darker than the
+// most common colour there, which is the background.
 QRect inkBounds(const QImage &image, const QRect &region)
 {
     QHash<QRgb, int> counts;
@@ -36,18 +67,40 @@ QRect inkBounds(const QImage &image, const QRect &region)
     return ink;
 }
 
-QStyleOptionButton buttonOption(QAbstractButton *button)
+QStyleOptionButton buttonOption(const QAbstractButton *button, const QSize &size)
 {
     QStyleOptionButton option;
     option.initFrom(button);
+    option.rect = QRect(QPoint(), size);
     option.text = button->text();
     return option;
 }
 
+int advance(const QWidget *control, const QString &text)
+{
+    return QFontMetrics(control->font(), control).horizontalAdvance(text);
+}
+
+// The least width of ink that the whole text leaves: its advance, less what
+// the bearings of its first and last glyph and faint edges may take.
+int inkWidth(const QWidget *control, const QString &text)
+{
+    const QFontMetrics metrics(control->font(), control);
+    return metrics.horizontalAdvance(text.trimmed()) - metrics.height() / 2;
+}
+
+int spacing(const QCheckBox *box)
+{
+    const QStyleOptionButton option = buttonOption(box, box->size());
+    return box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
+}
+
 } // namespace
 
-// Captions at the desktop's font sizes from 9 to 12 points: none runs into
-// another control's caption and none is cut, as the rendered window shows.
+// The layout at the desktop's font: every position and size of the table
+// grows by the smallest step with which every caption is whole, none runs
+// into another, and the window stays inside the screen. Judged from what the
+// controls paint, on a real X screen of a small laptop's size.
 class TestCaptions : public QObject
 {
     Q_OBJECT
@@ -57,16 +110,28 @@ private slots:
     void init();
     void cleanup();
 
-    void captionsFitTheirRoom_data();
-    void captionsFitTheirRoom();
-    void fitRules_data();
-    void fitRules();
+    void defaultFontKeepsEveryPlace();
+    void captionsWholeAtTheDesktopFont_data();
+    void captionsWholeAtTheDesktopFont();
+    void sizeTheUserGaveIsKept();
+    void backToTheDefaultFont();
+    void screenDpiChangeMeasuresAgain();
 
 private:
-    void showWindow(const QFont &font);
-    // The narrowest the whole caption may be drawn at `font`: two points
-    // smaller, never below eight.
-    static int narrowestWhole(const QString &caption, const QFont &font);
+    void openWindow(const QFont &font);
+    void setFont(const QFont &font);
+    QScrollArea *scroller() const { return static_cast<QScrollArea *>(m_window->centralWidget()); }
+    QWidget *content() const { return scroller()->widget(); }
+    QRect inContent(const QWidget *control) const
+    {
+        return QRect(control->mapTo(content(), QPoint()), control->size());
+    }
+    void verifyPlaces(qreal scale);
+    void verifyOnScreen();
+    // Whether every caption would be whole with the table at `scale`,
+    // measured by the style's own rectangles and the font's advances.
+    // Where not, `cut` names the first control that does not fit.
+    bool wholeAt(qreal scale, QString *cut = nullptr) const;
 
     QFont m_desktopFont;
     QPointer<Window1> m_window;
@@ -75,6 +140,8 @@ private:
 void TestCaptions::initTestCase()
 {
     m_desktopFont = QApplication::font();
+    if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")))
+        QSKIP("DejaVu Sans is not installed (fonts-dejavu-core)");
 }
 
 void TestCaptions::init()
@@ -90,80 +157,174 @@ void TestCaptions::cleanup()
     QApplication::setFont(m_desktopFont);
 }
 
-void TestCaptions::showWindow(const QFont &font)
+void TestCaptions::openWindow(const QFont &font)
 {
-    QApplication::setFont(font);
+    setFont(font);
     m_window = Window1::instance();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // On a real screen the window manager has put its frame round it by now.
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+        QTRY_VERIFY(m_window->frameGeometry().top() < m_window->geometry().top());
 }
 
-int TestCaptions::narrowestWhole(const QString &caption, const QFont &font)
+void TestCaptions::setFont(const QFont &font)
 {
-    QFont smallest = font;
-    smallest.setPointSizeF(std::max(font.pointSizeF() - 2, std::min(font.pointSizeF(), 8.0)));
-    return QFontMetrics(smallest).horizontalAdvance(caption);
+    QApplication::setFont(font);
+    QCOMPARE(QFontInfo(QApplication::font()).family(), font.family());
+    // An open window takes the new font from the event loop.
+    if (m_window) {
+        QTRY_COMPARE(m_window->cbECN()->font().family(), font.family());
+        QTRY_COMPARE(m_window->cbECN()->font().pointSize(), font.pointSize());
+        QCoreApplication::processEvents();
+    }
 }
 
-void TestCaptions::captionsFitTheirRoom_data()
+void TestCaptions::verifyPlaces(qreal scale)
+{
+    QCOMPARE(m_window->layoutScale(), scale);
+    for (const auto &[name, rect] : table) {
+        auto *control = m_window->findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(inContent(control), LayoutScale::scaled(rect, scale));
+    }
+    QCOMPARE(m_window->ImageViewer1()->pixmap().size(), LayoutScale::scaled(QSize(150, 150), scale));
+    // The content area has its whole size, scrolling where the screen is too small.
+    QTRY_COMPARE(content()->size(), LayoutScale::scaled(contentSize, scale));
+}
+
+void TestCaptions::verifyOnScreen()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QTRY_VERIFY2(screen.contains(m_window->frameGeometry()),
+                 qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                                .arg(m_window->frameGeometry().x()).arg(m_window->frameGeometry().y())
+                                .arg(m_window->frameGeometry().width()).arg(m_window->frameGeometry().height())
+                                .arg(screen.width()).arg(screen.height())));
+}
+
+bool TestCaptions::wholeAt(qreal scale, QString *cut) const
+{
+    const auto at = [scale](const QString &name) { return LayoutScale::scaled(tableRect(name), scale); };
+    const auto fits = [cut](const QWidget *control, const QRect &room, const QString &text) {
+        const QFontMetrics metrics(control->font(), control);
+        const bool whole = metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height();
+        if (!whole && cut)
+            *cut = QStringLiteral("%1: %2 by %3 in %4 by %5")
+                       .arg(control->objectName()).arg(metrics.horizontalAdvance(text)).arg(metrics.height())
+                       .arg(room.width()).arg(room.height());
+        return whole;
+    };
+    const QList<QPair<QCheckBox *, QString>> boxes = {{m_window->cbECN(), "cbTimeouts"},
+                                                      {m_window->cbBacklog(), "cbBBR"},
+                                                      {m_window->cbTimeouts(), QString()},
+                                                      {m_window->cbBBR(), QString()}};
+    for (const auto &[box, neighbour] : boxes) {
+        const QRect place = at(box->objectName());
+        const QStyleOptionButton option = buttonOption(box, place.size());
+        QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        if (!neighbour.isEmpty())
+            room.setRight(std::min(room.right(), at(neighbour).left() - place.left() - spacing(box) - 1));
+        if (!fits(box, room, box->text()))
+            return false;
+    }
+    for (QPushButton *button : {m_window->btnEstado(), m_window->btnGenerar(), m_window->btnAplicar()}) {
+        const QStyleOptionButton option = buttonOption(button, at(button->objectName()).size());
+        if (!fits(button, button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button),
+                  button->text()))
+            return false;
+    }
+    for (QLabel *label : {m_window->lblInfo(), m_window->lblRuta()}) {
+        if (!fits(label, QRect(QPoint(), at(label->objectName()).size()), label->text()))
+            return false;
+    }
+    return true;
+}
+
+void TestCaptions::defaultFontKeepsEveryPlace()
+{
+    openWindow(QFont(QStringLiteral("DejaVu Sans"), 9));
+    verifyPlaces(1.0);
+    QVERIFY(!Image1().isNull());
+    QCOMPARE(m_window->ImageViewer1()->pixmap().toImage(), Image1().toImage());
+    verifyOnScreen();
+}
+
+void TestCaptions::captionsWholeAtTheDesktopFont_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("points");
-    const QString desktop = QApplication::font().family();
-    for (int points : {9, 10, 11, 12})
-        QTest::addRow("%s %d pt", qPrintable(desktop), points) << desktop << points;
-    // GNOME's interface font.
-    QTest::newRow("Cantarell 11 pt") << "Cantarell" << 11;
+    QTest::addColumn<bool>("whileOpen");
+    // Qt's default font, and GNOME's interface font.
+    for (const char *family : {"DejaVu Sans", "Cantarell"}) {
+        for (int points : {9, 11, 12, 14, 16}) {
+            QTest::addRow("%s %d pt", family, points) << family << points << false;
+            QTest::addRow("%s %d pt, changed while open", family, points) << family << points << true;
+        }
+    }
 }
 
-void TestCaptions::captionsFitTheirRoom()
+void TestCaptions::captionsWholeAtTheDesktopFont()
 {
     QFETCH(QString, family);
     QFETCH(int, points);
+    QFETCH(bool, whileOpen);
     if (!QFontDatabase::families().contains(family))
         QSKIP("The font is not installed (fonts-cantarell)");
-    showWindow(QFont(family, points));
-    QCOMPARE(m_window->cbECN()->font().family(), family);
-    QCOMPARE(m_window->cbECN()->font().pointSize(), points);
-    QWidget *content = m_window->cbBBR()->parentWidget();
+    const QFont font(family, points);
+    if (whileOpen) {
+        openWindow(QFont(QStringLiteral("DejaVu Sans"), 9));
+        QCOMPARE(m_window->layoutScale(), 1.0);
+        setFont(font);
+    } else {
+        openWindow(font);
+    }
+    for (const auto &[name, rect] : table) {
+        const QFont shown = m_window->findChild<QWidget *>(name)->font();
+        QCOMPARE(shown.family(), family);
+        QCOMPARE(shown.pointSize(), points);
+    }
+    QVERIFY(m_window->txtDescripcion()->font().bold());
+    const qreal scale = m_window->layoutScale();
+    qInfo("%s %d pt: layout scale %.2f", qPrintable(family), points, scale);
+    verifyPlaces(scale);
+    verifyOnScreen();
+    // The window took the content's new width wherever the screen has room for it.
+    const int frameWidth = m_window->frameGeometry().width() - m_window->width();
+    if (LayoutScale::scaled(contentSize, scale).width() + scroller()->verticalScrollBar()->sizeHint().width()
+            + frameWidth <= QGuiApplication::primaryScreen()->availableGeometry().width())
+        QTRY_VERIFY(!scroller()->horizontalScrollBar()->isVisible());
 
-    // Each check box with the window position where its caption must end:
-    // the left edge of the box beside it, or its own right edge.
-    const QList<QPair<QCheckBox *, QWidget *>> boxes = {{m_window->cbECN(), m_window->cbTimeouts()},
-                                                        {m_window->cbBacklog(), m_window->cbBBR()},
-                                                        {m_window->cbTimeouts(), nullptr},
-                                                        {m_window->cbBBR(), nullptr}};
+    QList<QPair<QString, QRect>> drawn; // each caption's ink, in the content area
+    // Each check box with the box that starts inside it on the right: its
+    // caption ends the style's label spacing before that box.
+    const QList<QPair<QCheckBox *, QCheckBox *>> boxes = {{m_window->cbECN(), m_window->cbTimeouts()},
+                                                          {m_window->cbBacklog(), m_window->cbBBR()},
+                                                          {m_window->cbTimeouts(), nullptr},
+                                                          {m_window->cbBBR(), nullptr}};
     for (const auto &[box, neighbour] : boxes) {
         const QImage shot = box->grab().toImage();
-        const QStyleOptionButton option = buttonOption(box);
+        const QStyleOptionButton option = buttonOption(box, box->size());
         const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
         const QRect ink = inkBounds(shot, QRect(contents.left(), 0, shot.width() - contents.left(), shot.height()));
-        const QString what = box->objectName() + QStringLiteral(": caption drawn at x %1 to %2, y %3 to %4")
-                                                     .arg(ink.left()).arg(ink.right()).arg(ink.top()).arg(ink.bottom());
+        const int end = neighbour ? inContent(neighbour).left() - inContent(box).left() - spacing(box)
+                                  : shot.width();
+        const QString what = box->objectName()
+            + QStringLiteral(": caption drawn at x %1 to %2, y %3 to %4; text from %5, %6 wide; room up to %7")
+                  .arg(ink.left()).arg(ink.right()).arg(ink.top()).arg(ink.bottom())
+                  .arg(contents.left()).arg(advance(box, box->text())).arg(end);
         QVERIFY2(!ink.isEmpty(), qPrintable(what));
-        const int end = neighbour ? neighbour->mapTo(content, QPoint()).x() - box->mapTo(content, QPoint()).x()
-                                  : shot.width() - 1;
-        QVERIFY2(ink.right() < end, qPrintable(what + QStringLiteral(", room up to %1").arg(end)));
+        QVERIFY2(contents.left() + advance(box, box->text()) <= end, qPrintable(what));
+        QVERIFY2(ink.right() < end, qPrintable(what));
         QVERIFY2(ink.top() > 0 && ink.bottom() < shot.height() - 1, qPrintable(what));
-        // Drawn whole, at least as wide as the caption is at the smallest size
-        // allowed, where that fits the room; cut short with "…" only where not.
-        const int whole = narrowestWhole(box->text(), box->font());
-        const int room = end - contents.left();
-        const CaptionFit drawn = static_cast<FittingCheckBox *>(box)->drawnCaption();
-        if (whole <= room) {
-            QVERIFY2(ink.width() >= whole - 3, qPrintable(what + QStringLiteral(", whole %1").arg(whole)));
-            QCOMPARE(drawn.text, box->text());
-        } else {
-            QVERIFY2(drawn.text.endsWith(QChar(0x2026)), qPrintable(drawn.text));
-            QCOMPARE(drawn.text.chopped(1), box->text().left(drawn.text.size() - 1));
-        }
-        QVERIFY(drawn.font.pointSizeF() >= std::max(points - 2.0, 8.0));
+        QVERIFY2(ink.width() >= inkWidth(box, box->text()), qPrintable(what));
         QCOMPARE(box->accessibleName(), box->text());
+        drawn << qMakePair(box->objectName(), ink.translated(inContent(box).topLeft()));
     }
 
     for (QPushButton *button : {m_window->btnEstado(), m_window->btnGenerar(), m_window->btnAplicar()}) {
         const QImage shot = button->grab().toImage();
-        const QStyleOptionButton option = buttonOption(button);
+        const QStyleOptionButton option = buttonOption(button, button->size());
         const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         const QRect ink = inkBounds(shot, contents);
         const QString what = button->objectName() + QStringLiteral(": caption drawn at x %1 to %2, y %3 to %4 in %5 to %6")
@@ -171,7 +332,8 @@ void TestCaptions::captionsFitTheirRoom()
                                                         .arg(contents.left()).arg(contents.right());
         QVERIFY2(!ink.isEmpty(), qPrintable(what));
         QVERIFY2(contents.adjusted(1, 1, -1, -1).contains(ink), qPrintable(what));
-        QVERIFY2(ink.width() >= QFontMetrics(button->font()).horizontalAdvance(button->text()) - 3, qPrintable(what));
+        QVERIFY2(ink.width() >= inkWidth(button, button->text()), qPrintable(what));
+        drawn << qMakePair(button->objectName(), ink.translated(inContent(button).topLeft()));
     }
 
     for (QLabel *label : {m_window->lblInfo(), m_window->lblRuta()}) {
@@ -180,57 +342,86 @@ void TestCaptions::captionsFitTheirRoom()
         const QString what = label->objectName() + QStringLiteral(": text drawn at x %1 to %2, y %3 to %4")
                                                        .arg(ink.left()).arg(ink.right()).arg(ink.top()).arg(ink.bottom());
         QVERIFY2(shot.rect().adjusted(0, 1, -1, -1).contains(ink), qPrintable(what));
-        QVERIFY2(ink.width() >= QFontMetrics(label->font()).horizontalAdvance(label->text().trimmed()) - 3, qPrintable(what));
+        QVERIFY2(ink.width() >= inkWidth(label, label->text()), qPrintable(what));
+        drawn << qMakePair(label->objectName(), ink.translated(inContent(label).topLeft()));
+    }
+
+    // The group box's title, too, stays clear of the options under it.
+    QGroupBox *group = m_window->grpOpciones();
+    QStyleOptionGroupBox groupOption;
+    groupOption.initFrom(group);
+    groupOption.text = group->title();
+    groupOption.textAlignment = group->alignment();
+    groupOption.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &groupOption, QStyle::SC_GroupBoxLabel, group);
+    const QRect titleInk = inkBounds(group->grab().toImage(), title);
+    QVERIFY2(!titleInk.isEmpty(), "the group box's title is drawn");
+    QVERIFY2(titleInk.width() >= inkWidth(group, group->title()), "the group box's title is whole");
+    drawn << qMakePair(group->objectName(), titleInk.translated(inContent(group).topLeft()));
+
+    for (int i = 0; i < drawn.size(); ++i) {
+        for (int j = i + 1; j < drawn.size(); ++j)
+            QVERIFY2(!drawn[i].second.intersects(drawn[j].second),
+                     qPrintable(drawn[i].first + QStringLiteral(" runs into ") + drawn[j].first));
+    }
+
+    // The smallest step: one step less and some caption would not be whole.
+    QVERIFY(wholeAt(scale));
+    if (scale > 1.0) {
+        QString cut;
+        QVERIFY(!wholeAt(scale - 1.0 / LayoutScale::steps, &cut));
+        qInfo("one step smaller, %s", qPrintable(cut));
     }
 }
 
-void TestCaptions::fitRules_data()
+void TestCaptions::sizeTheUserGaveIsKept()
 {
-    const QString caption = QStringLiteral("Aumentar backlog y somaxconn");
-    const auto at = [](qreal points) {
-        QFont font = QApplication::font();
-        font.setPointSizeF(points);
-        return QFontMetrics(font);
-    };
-    const int tall = 100;
-    QTest::addColumn<qreal>("points");
-    QTest::addColumn<QSize>("room");
-    QTest::addColumn<qreal>("smallest");
-    QTest::addColumn<qreal>("largest");
-    QTest::addColumn<bool>("whole");
-    QTest::newRow("fits: unchanged") << 11.0 << QSize(at(11).horizontalAdvance(caption), tall) << 11.0 << 11.0 << true;
-    QTest::newRow("fits one point smaller") << 11.0 << QSize(at(10).horizontalAdvance(caption), tall) << 10.0 << 10.5 << true;
-    QTest::newRow("too low: smaller") << 11.0 << QSize(1000, at(10).height()) << 9.0 << 10.0 << true;
-    QTest::newRow("not two points smaller: cut short") << 11.0 << QSize(at(9).horizontalAdvance(caption) - 10, tall)
-                                                       << 9.0 << 9.0 << false;
-    QTest::newRow("never below 8 points") << 9.0 << QSize(at(8).horizontalAdvance(caption) - 10, tall) << 8.0 << 8.0 << false;
-    QTest::newRow("under 8 points: never smaller") << 7.0 << QSize(at(7).horizontalAdvance(caption) - 10, tall)
-                                                   << 7.0 << 7.0 << false;
+    openWindow(QFont(QStringLiteral("DejaVu Sans"), 9));
+    verifyOnScreen();
+    const QSize given(700, 500);
+    m_window->resize(given);
+    QTRY_COMPARE(m_window->size(), given);
+    setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    const qreal scale = m_window->layoutScale();
+    QVERIFY(scale > 1.0);
+    QCOMPARE(inContent(m_window->txtOutput()), LayoutScale::scaled(tableRect("txtOutput"), scale));
+    QTest::qWait(200);
+    QCOMPARE(m_window->size(), given);
 }
 
-void TestCaptions::fitRules()
+void TestCaptions::backToTheDefaultFont()
 {
-    QFETCH(qreal, points);
-    QFETCH(QSize, room);
-    QFETCH(qreal, smallest);
-    QFETCH(qreal, largest);
-    QFETCH(bool, whole);
-    const QString caption = QStringLiteral("Aumentar backlog y somaxconn");
-    QFont font = QApplication::font();
-    font.setPointSizeF(points);
-    const CaptionFit fit = fitCaption(caption, font, room);
-    QVERIFY2(fit.font.pointSizeF() >= smallest && fit.font.pointSizeF() <= largest,
-             qPrintable(QString::number(fit.font.pointSizeF())));
-    QCOMPARE(fit.font.family(), font.family());
-    const QFontMetrics metrics(fit.font);
-    QVERIFY(metrics.horizontalAdvance(fit.text) <= room.width());
-    if (whole) {
-        QCOMPARE(fit.text, caption);
-        QVERIFY(metrics.height() <= room.height());
-    } else {
-        QVERIFY2(fit.text.endsWith(QChar(0x2026)), qPrintable(fit.text));
-        QVERIFY(caption.startsWith(fit.text.chopped(1)));
-    }
+    openWindow(QFont(QStringLiteral("DejaVu Sans"), 9));
+    verifyOnScreen();
+    const QRect frame = m_window->frameGeometry();
+    setFont(QFont(QStringLiteral("DejaVu Sans"), 16));
+    QVERIFY(m_window->layoutScale() > 1.0);
+    verifyPlaces(m_window->layoutScale());
+    verifyOnScreen();
+    QTRY_VERIFY(m_window->frameGeometry().width() > frame.width());
+    setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    verifyPlaces(1.0);
+    verifyOnScreen();
+    QTRY_COMPARE(m_window->frameGeometry().size(), frame.size());
+}
+
+void TestCaptions::screenDpiChangeMeasuresAgain()
+{
+    openWindow(QFont(QStringLiteral("DejaVu Sans"), 9));
+    QCOMPARE(m_window->layoutScale(), 1.0);
+    // Xvfb cannot change its DPI while a program runs. A font given to one
+    // option alone tells the window nothing, so the layout changes below only
+    // because the screen said that its DPI, and with it every font's size in
+    // pixels, changed.
+    m_window->cbBacklog()->setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_window->layoutScale(), 1.0);
+    QScreen *screen = m_window->screen();
+    emit screen->logicalDotsPerInchChanged(screen->logicalDotsPerInch());
+    QVERIFY(m_window->layoutScale() > 1.0);
+    verifyPlaces(m_window->layoutScale());
+    QVERIFY(wholeAt(m_window->layoutScale()));
+    verifyOnScreen();
 }
 
 QTEST_MAIN(TestCaptions)

@@ -105,6 +105,7 @@ void TestPlacement::sizeAndScrollBars()
 {
     QTRY_VERIFY(available().contains(m_window->frameGeometry()));
     if (m_fits) {
+        QCOMPARE(m_window->layoutScale(), 1.0);
         QCOMPARE(m_window->size(), QSize(760, 736 + m_window->menuBar()->height()));
         QCOMPARE(m_window->centralWidget()->size(), QSize(760, 736));
         QVERIFY(!scroller()->verticalScrollBar()->isVisible());
@@ -118,7 +119,7 @@ void TestPlacement::sizeAndScrollBars()
         QCOMPARE(m_window->frameGeometry().top(), available().top());
         QCOMPARE(m_window->frameGeometry().bottom(), available().bottom());
         QTRY_VERIFY(scroller()->verticalScrollBar()->isVisible());
-        QCOMPARE(scroller()->widget()->size().height(), 736);
+        QCOMPARE(scroller()->widget()->size().height(), qRound(736 * m_window->layoutScale()));
         // The vertical bar takes no room from the content's width where there is room beside it.
         if (m_window->frameGeometry().width() < available().width())
             QVERIFY(!scroller()->horizontalScrollBar()->isVisible());

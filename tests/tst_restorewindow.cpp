@@ -65,6 +65,8 @@ private slots:
 
 private:
     QString recordPath() const { return m_state->filePath(QStringLiteral("velkor/valores-anteriores.conf")); }
+    // The machine's record, as root's install leaves it, where Restore reads it.
+    QString machineRecordPath() const { return m_kernel->path() + QStringLiteral("/var/lib/velkor/valores-anteriores.conf"); }
     bool writeRecord(const QByteArray &text = record) const;
 
     QPointer<Window1> m_window;
@@ -85,7 +87,9 @@ void TestRestoreWindow::init()
     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t87380\t16777216\n");
 
     m_window = Window1::instance();
-    m_window->setSystemFiles(m_kernel->files());
+    SystemFiles files = m_kernel->files();
+    files.record = machineRecordPath();
+    m_window->setSystemFiles(files);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
@@ -100,8 +104,8 @@ void TestRestoreWindow::cleanup()
 
 bool TestRestoreWindow::writeRecord(const QByteArray &text) const
 {
-    QDir().mkpath(QFileInfo(recordPath()).path());
-    QFile file(recordPath());
+    QDir().mkpath(QFileInfo(machineRecordPath()).path());
+    QFile file(machineRecordPath());
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
@@ -136,7 +140,7 @@ void TestRestoreWindow::restoreWithNothingToRestoreRunsNothing()
     chooseMenuItem(m_window->menuBar(), m_window->FileMenu(), m_window->FileRestaurar());
     QCOMPARE(m_window->txtOutput()->toPlainText(),
              QStringLiteral("No hay nada que restaurar: ") + m_kernel->dropInPath()
-                 + QStringLiteral(" no está instalado y no hay registro de valores anteriores (") + recordPath()
+                 + QStringLiteral(" no está instalado y no hay registro de valores anteriores (") + machineRecordPath()
                  + QStringLiteral(").\n"));
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(engines, 0);
@@ -193,7 +197,7 @@ void TestRestoreWindow::restoreAsksFirst()
                  qPrintable(m_window->txtOutput()->toPlainText()));
     }
     QVERIFY(!QApplication::overrideCursor());
-    QVERIFY(QFileInfo::exists(recordPath()));
+    QVERIFY(QFileInfo::exists(machineRecordPath()));
     QVERIFY(QFileInfo::exists(m_kernel->dropInPath()));
 }
 

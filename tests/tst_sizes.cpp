@@ -342,7 +342,9 @@ void TestSizes::restoreMarks()
     QVERIFY(setUp(size));
 
     RecordingVelkor1 refused; // root runs nothing: the kernel stays as the row has it
-    const QString report = restore(refused, RestorePlan::make(m_kernel->files(), m_record));
+    SystemFiles files = m_kernel->files();
+    files.record = m_record;
+    const QString report = restore(refused, RestorePlan::make(files));
     QCOMPARE(marksOf(report, QStringLiteral("antes")), size.restoreMarks);
 }
 

@@ -32,8 +32,7 @@ for velkor_pair in %1; do
     velkor_form[${velkor_pair%:*}]=${velkor_pair#*:}
 done
 velkor_norm() {
-    local - IFS=$' 	
-'
+    local - IFS=$' \t\r'
     set -f
     set -- $1
     velkor_n="$*"

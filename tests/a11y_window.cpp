@@ -53,7 +53,9 @@ int main(int argc, char *argv[])
     // The first "Aplicar (root)" installs; every later one is refused.
     int applies = 0;
     Window1 *window = Window1::instance();
-    window->setSystemFiles(kernel.files());
+    SystemFiles files = kernel.files();
+    files.record = kernel.path() + QStringLiteral("/var/lib/velkor/valores-anteriores.conf");
+    window->setSystemFiles(files);
     const QString dropIn = kernel.dropInPath();
     window->setEngineFactory([dropIn, &applies] {
         auto engine = std::make_unique<StandInEngine>();
@@ -65,7 +67,7 @@ int main(int argc, char *argv[])
     QObject::connect(window->btnAplicar(), &QPushButton::clicked, window, [&applies] { ++applies; });
 
     std::printf("drop-in %s\nrecord %s\n", dropIn.toUtf8().constData(),
-                QDir(state.path()).filePath(QStringLiteral("velkor/valores-anteriores.conf")).toUtf8().constData());
+                files.record.toUtf8().constData());
     std::fflush(stdout);
     window->show();
     return application.exec();

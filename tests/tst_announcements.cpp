@@ -58,6 +58,8 @@ private slots:
 private:
     // What a screen reader was told for the output area since the last operation.
     QString told();
+    // The fixture, with the machine's record in it too.
+    SystemFiles files() const;
 
     QPointer<Window1> m_window;
     std::unique_ptr<KernelFixture> m_kernel;
@@ -79,11 +81,18 @@ void TestAnnouncements::init()
     QAccessible::installUpdateHandler(hear);
 #endif
     m_window = Window1::instance();
-    m_window->setSystemFiles(m_kernel->files());
+    m_window->setSystemFiles(files());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     m_window->activateWindow();
     QTRY_VERIFY(m_window->isActiveWindow());
+}
+
+SystemFiles TestAnnouncements::files() const
+{
+    SystemFiles files = m_kernel->files();
+    files.record = m_kernel->path() + QStringLiteral("/var/lib/velkor/valores-anteriores.conf");
+    return files;
 }
 
 void TestAnnouncements::cleanup()
@@ -154,7 +163,7 @@ void TestAnnouncements::eachOperationTellsItsOutcome()
     QFETCH(QString, setup);
     QFETCH(QString, expected);
     expected = expected.replace(QStringLiteral("%1"), m_kernel->dropInPath())
-                   .replace(QStringLiteral("%2"), m_state->filePath(QStringLiteral("velkor/valores-anteriores.conf")));
+                   .replace(QStringLiteral("%2"), files().record);
     const QString dropIn = m_kernel->dropInPath();
     m_window->setEngineFactory([dropIn, setup] {
         auto engine = std::make_unique<StandInEngine>();

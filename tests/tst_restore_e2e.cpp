@@ -112,6 +112,7 @@ private slots:
     void recordRootMayNotTrustIsNotUsed();
     void recordLineOutsideTheListOrFormSetsNothing_data();
     void recordLineOutsideTheListOrFormSetsNothing();
+    void recordedNameTheKernelLacksIsNotAskedFor();
 
 private:
     QString install(bool ecn, bool backlog, bool timeouts);
@@ -415,6 +416,32 @@ void TestRestoreEndToEnd::recordLineOutsideTheListOrFormSetsNothing()
     QCOMPARE(sysctlValue(key), installed);
     QVERIFY(!QFileInfo::exists(witness));
     QVERIFY2(report.contains(QStringLiteral("\nDel registro se ignora:\n")), qPrintable(report));
+}
+
+void TestRestoreEndToEnd::recordedNameTheKernelLacksIsNotAskedFor()
+{
+    // Setting a congestion control the kernel lacks would make it look for a
+    // module of that name: root never sets one.
+    const QString key = QStringLiteral("net.ipv4.tcp_congestion_control");
+    const QString before = sysctlValue(key);
+    const auto putBack = qScopeGuard([&] { setSysctlValue(key, before); });
+    setSysctlValue(key, QStringLiteral("reno"));
+    QCOMPARE(sysctlValue(key), QStringLiteral("reno"));
+    QVERIFY(writeFile(destination, "net.ipv4.tcp_congestion_control=reno\n"));
+    QVERIFY(writeMachineRecord("net.ipv4.tcp_congestion_control=velkor_none\n# fin\n"));
+
+    Velkor1 engine;
+    const QString report = restore(engine, RestorePlan::make(SystemFiles()));
+
+    QVERIFY2(report.startsWith(QStringLiteral("La restauración no se completó.\n")), qPrintable(report));
+    QCOMPARE(sysctlValue(key), QStringLiteral("reno"));
+    // Root's own lines: sysctl -w would have named the key.
+    const QString rootsOutput = report.section(QStringLiteral("\nSalida de la recarga:\n"), 1)
+                                    .section(QStringLiteral("\nValores anteriores en vigor"), 0, 0);
+    QVERIFY2(!rootsOutput.contains(key), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("  sudo /usr/sbin/sysctl -w net.ipv4.tcp_congestion_control=velkor_none\n")),
+             qPrintable(report));
+    QVERIFY(QFileInfo::exists(machineRecord));
 }
 
 QTEST_MAIN(TestRestoreEndToEnd)

@@ -48,6 +48,7 @@ QList<ConfEntry> stillInForce(const QList<ConfEntry> &entries, const KernelValue
     return kept;
 }
 
+// Whether anything is at `path`, a dangling link included.
 bool pathExists(const QString &path)
 {
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();

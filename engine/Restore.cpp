@@ -1,6 +1,5 @@
 #include "Restore.h"
 
-#include "ApplyTexts.h"
 #include "CompareTexts.h"
 #include "KernelValues.h"
 #include "RestorePlan.h"
@@ -58,11 +57,7 @@ bool pathExists(const QString &path)
 
 QString restore(Velkor1 &engine, const RestorePlan &plan)
 {
-    QString problem;
-    const QString probe = newProbeFile(&problem);
-    if (probe.isEmpty())
-        return ApplyTexts::probeFileError + problem + QLatin1Char('\n');
-    const RootRun run = runAsRoot(engine, probe, restoreScript());
+    const RootRun run = runAsRoot(engine, plan.files.runFolder, restoreScript());
 
     const KernelValues kernel(plan.files.sysctlRoot);
     const RecordedKeys keys = recordedKeys(plan, kernel);

@@ -12,5 +12,5 @@ struct SystemFiles
     QString dropIn = ApplyTexts::destination;         // Velkor's drop-in file
     // The values from before Velkor's first change, kept by root for the machine.
     QString record = QStringLiteral("/var/lib/velkor/valores-anteriores.conf");
-    QString runFolder = QStringLiteral("/run/velkor"); // root's answers, one file per run
+    QString runFolder = ApplyTexts::answerFolder;     // root's answers, one file per run
 };

@@ -8,16 +8,27 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A stand-in for /proc/sys and /etc/sysctl.d in a temporary folder: one file
+// A stand-in for /proc/sys, /etc/sysctl.d and root's answer folder in a temporary folder: one file
 // per key, holding the value as the kernel prints it (tabs, final newline).
 class KernelFixture
 {
 public:
-    KernelFixture() { QDir(m_dir.path()).mkpath(QStringLiteral("etc")); }
+    KernelFixture()
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("etc"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("run"));
+    }
 
     bool isValid() const { return m_dir.isValid(); }
 
-    SystemFiles files() const { return {m_dir.filePath(QStringLiteral("proc")), dropInPath()}; }
+    SystemFiles files() const
+    {
+        SystemFiles files{m_dir.filePath(QStringLiteral("proc")), dropInPath()};
+        files.runFolder = runFolder();
+        return files;
+    }
+    // Root's answer folder: root's own when the test runs as root.
+    QString runFolder() const { return m_dir.filePath(QStringLiteral("run")); }
     QString dropInPath() const { return m_dir.filePath(QStringLiteral("etc/99-velkor.conf")); }
     QString path() const { return m_dir.path(); }
 

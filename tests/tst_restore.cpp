@@ -2,12 +2,12 @@
 #include "RecordingVelkor1.h"
 #include "Restore.h"
 #include "RestorePlan.h"
+#include "RootAnswers.h"
 #include "ScopedEnvironmentVariable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,32 +30,38 @@ const QString installedText = QStringLiteral("# 99-velkor.conf (generado por Zan
                                              "net.ipv4.tcp_ecn=1\n");
 const QString notAuthorized = QStringLiteral("Error executing command as another user: Not authorized\n");
 
-// Root's script, after the first line (root's answer, which differs from run to run).
+// Root's script, after root's answer (whose token differs from run to run).
 QString scriptOf(const RecordingVelkor1 &engine)
 {
-    return engine.calls.value(0).command.section(QLatin1Char('\n'), 1);
+    const QString command = engine.calls.value(0).command;
+    return command.section(RootAnswers::answerPart.arg(RootAnswers::tokenOf(command)), 1);
 }
 
 // Stands in for pkexec: records the command and, when `act` is set, plays
-// root: answers in the probe file as root's dd would, then does to the fixture
-// what `act` says. Without `act` the authentication was refused.
+// root: answers in the fixture's answer folder as root would, then does to the
+// fixture what `act` says. Without `act` the authentication was refused.
 class ActingRootEngine : public RecordingVelkor1
 {
 public:
+    explicit ActingRootEngine(const KernelFixture &kernel)
+        : m_answers(kernel.runFolder())
+    {
+    }
+
     std::function<void()> act;
 
     QString RunRaw(const QString &command) override
     {
-        static const QRegularExpression probeTarget(QStringLiteral(" of=(\\S+) conv="));
         const QString output = RecordingVelkor1::RunRaw(command);
         if (act) {
-            QFile probe(probeTarget.match(command).captured(1));
-            if (probe.open(QIODevice::ReadWrite))
-                probe.write("0\n");
+            RootAnswers::answer(m_answers, command, "0\n");
             act();
         }
         return output;
     }
+
+private:
+    QString m_answers;
 };
 
 } // namespace
@@ -211,7 +217,7 @@ void TestRestore::oldHomeRecordIsNamedAndKept()
     QVERIFY2(plan.confirmation().endsWith(note + QStringLiteral("\n¿Continuar?")), qPrintable(plan.confirmation()));
     QVERIFY(plan.setBack.isEmpty()); // its values are not the machine's record
 
-    ActingRootEngine engine;
+    ActingRootEngine engine(*m_kernel);
     engine.act = [&] { QFile::remove(m_kernel->dropInPath()); };
     const QString report = restore(engine, plan);
     QVERIFY2(report.startsWith(QStringLiteral("Restaurado: ")), qPrintable(report));
@@ -284,7 +290,7 @@ void TestRestore::outcomeIsJudgedFromFilesAndValues()
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
 
-    ActingRootEngine engine;
+    ActingRootEngine engine(*m_kernel);
     engine.answers = {output};
     if (rootRuns) {
         engine.act = [&] {
@@ -331,7 +337,7 @@ void TestRestore::keysThatKeepVelkorsValueAreListed()
 {
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
-    ActingRootEngine engine;
+    ActingRootEngine engine(*m_kernel);
     engine.act = [&] {
         QFile::remove(m_kernel->dropInPath());
         m_kernel->setValue(QStringLiteral("net.ipv4.tcp_ecn"), "2\n"); // another sysctl file sets it
@@ -355,7 +361,7 @@ void TestRestore::refusedRestoreNeverDeletesTheRecord()
     const RestorePlan plan = RestorePlan::make(files());
     QVERIFY(!plan.nothingToRestore());
 
-    ActingRootEngine engine;
+    ActingRootEngine engine(*m_kernel);
     engine.answers = {notAuthorized};
     const QString report = restore(engine, plan);
     QVERIFY2(report.startsWith(QStringLiteral("No se ha cambiado nada: no se obtuvieron privilegios de administrador")),
@@ -387,7 +393,7 @@ void TestRestore::keyLeftAloneByRootIsListedWithBothValues()
                  QStringLiteral("\nEstas claves han cambiado desde que Velkor las fijó: se dejarán como están:\n") + leftAlone),
              beforeTheConfirmation);
 
-    ActingRootEngine engine;
+    ActingRootEngine engine(*m_kernel);
     engine.act = [&] {
         if (!beforeTheConfirmation)
             changeIt();

@@ -31,9 +31,9 @@ QString listedValues(const QList<ConfEntry> &entries)
     return text;
 }
 
-RestorePlan RestorePlan::make(const SystemFiles &files, const QString &recordPath)
+RestorePlan RestorePlan::make(const SystemFiles &files)
 {
-    RestorePlan plan{files, recordPath, DropInFile::read(files.dropIn), readRecord(recordPath), {}, {}};
+    RestorePlan plan{files, files.record, DropInFile::read(files.dropIn), readRecord(files), {}, {}};
     QHash<QString, QString> velkorsValues;
     if (plan.dropIn.state == DropInFile::State::Present) {
         for (const ConfEntry &entry : confEntries(plan.dropIn.text))

@@ -29,7 +29,7 @@ struct RestorePlan
     QList<ConfEntry> setBack;        // recorded values to set again
     QList<ChangedSince> changedSince; // recorded keys left as they are
 
-    static RestorePlan make(const SystemFiles &files, const QString &recordPath = ::recordPath());
+    static RestorePlan make(const SystemFiles &files);
 
     // Neither a drop-in file to remove nor a recorded value to set back.
     bool nothingToRestore() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompareReport.h"
 #include "RecordingVelkor1.h"
 
 #include <QSaveFile>
@@ -7,16 +8,16 @@
 #include <stdexcept>
 
 // An engine that runs nothing: the status command is answered as a login
-// shell with a chatty profile answers it, and an install puts the file where
-// the window looks for the drop-in file, or, with `installs` off, does nothing
-// as when the password is refused. With `fails` on, no command can run.
+// shell with a chatty profile answers it, and an install puts the file at
+// `files.dropIn` and shows the reload and the engine's own check of what is in
+// force, or, with `installs` off, does nothing as when the password is refused.
+// With `fails` on, no command can run.
 class StandInEngine : public RecordingVelkor1
 {
 public:
     inline static const QString kernelRelease = QStringLiteral("6.1.0-prueba");
     inline static const QString reload = QStringLiteral("* Applying /etc/sysctl.d/99-velkor.conf ...\n");
 
-    QString dropIn;
     bool installs = true;
     bool fails = false;
 
@@ -31,11 +32,12 @@ public:
 
     QString ApplyConf(const QString &conf) override
     {
-        if (installs) {
-            QSaveFile file(dropIn);
-            if (file.open(QIODevice::WriteOnly) && file.write(conf.toUtf8()) >= 0)
-                file.commit();
-        }
-        return reload;
+        if (!installs)
+            return reload;
+        const FileStamp before = FileStamp::of(files.dropIn);
+        QSaveFile file(files.dropIn);
+        if (file.open(QIODevice::WriteOnly) && file.write(conf.toUtf8()) >= 0)
+            file.commit();
+        return reload + QLatin1Char('\n') + installCheck(conf, before, files);
     }
 };

@@ -13,7 +13,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <cstdio>
@@ -37,11 +36,9 @@ public slots:
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir state;
     KernelFixture kernel;
-    if (!state.isValid() || !kernel.isValid())
+    if (!kernel.isValid())
         return 1;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     kernel.setValue(QStringLiteral("net.ipv4.tcp_window_scaling"), "1\n");
     kernel.setValue(QStringLiteral("net.ipv4.tcp_ecn"), "2\n");
     kernel.setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t87380\t16777216\n");
@@ -53,19 +50,17 @@ int main(int argc, char *argv[])
     // The first "Aplicar (root)" installs; every later one is refused.
     int applies = 0;
     Window1 *window = Window1::instance();
-    window->setSystemFiles(kernel.files());
-    const QString dropIn = kernel.dropInPath();
-    window->setEngineFactory([dropIn, &applies] {
+    const SystemFiles files = kernel.files();
+    window->setEngineFactory([files, &applies] {
         auto engine = std::make_unique<StandInEngine>();
-        engine->dropIn = dropIn;
+        engine->files = files;
         engine->installs = applies == 0;
         return engine;
     });
     // Connected after the window's own handler, so it counts each press once that has run.
     QObject::connect(window->btnAplicar(), &QPushButton::clicked, window, [&applies] { ++applies; });
 
-    std::printf("drop-in %s\nrecord %s\n", dropIn.toUtf8().constData(),
-                QDir(state.path()).filePath(QStringLiteral("velkor/valores-anteriores.conf")).toUtf8().constData());
+    std::printf("drop-in %s\nrecord %s\n", files.dropIn.toUtf8().constData(), files.record.toUtf8().constData());
     std::fflush(stdout);
     window->show();
     return application.exec();

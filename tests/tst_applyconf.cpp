@@ -1,6 +1,8 @@
 #include "PrivilegesMessage.h"
 #include "RecordingVelkor1.h"
 #include "ScopedEnvironmentVariable.h"
+#include "ShellQuoting.h"
+#include "ValueRecord.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,15 +25,20 @@ const QString tempFileError = QStringLiteral("Error creando fichero temporal: ")
 // pkexec and bash by their full paths: the user's PATH may find others first.
 const QString probeCommand = QStringLiteral(
     "/usr/bin/pkexec /bin/bash -lc \"/usr/bin/id -u 2>/dev/null | /bin/dd of=%1 conv=notrunc,nocreat status=none 2>/dev/null\"");
-// Root first answers in a probe file of its own (%1), then writes the text the
-// command carries (%2, base64) into a file of its own and renames it into place.
+// Root first answers in a probe file of its own (%1), keeps the record (%2),
+// then writes the text the command carries (%3, base64) into a file of its
+// own and renames it into place.
 const QString installCommand = QStringLiteral(
     "/usr/bin/pkexec /bin/bash -lc \"/usr/bin/id -u 2>/dev/null | /bin/dd of=%1 conv=notrunc,nocreat status=none 2>/dev/null\n"
-    "velkor_new=\\$(/usr/bin/mktemp /etc/sysctl.d/.velkor.XXXXXX) && "
-    "{ printf %s '%2' | /usr/bin/base64 -d > \\\"\\$velkor_new\\\" && /usr/bin/chmod 0644 \\\"\\$velkor_new\\\" && "
+    "%2velkor_new=\\$(/usr/bin/mktemp /etc/sysctl.d/.velkor.XXXXXX) && "
+    "{ printf %s '%3' | /usr/bin/base64 -d > \\\"\\$velkor_new\\\" && /usr/bin/chmod 0644 \\\"\\$velkor_new\\\" && "
     "/usr/bin/mv -f -T \\\"\\$velkor_new\\\" /etc/sysctl.d/99-velkor.conf || /usr/bin/rm -f -- \\\"\\$velkor_new\\\"; }\n"
     "/usr/sbin/sysctl --system 2>&1 | /usr/bin/grep -v 'permission denied on key'\"");
 const QString notWritten = QStringLiteral("Atención: /etc/sysctl.d/99-velkor.conf no se ha escrito.\n");
+// Root ran, yet no record is where Velkor reads it (nothing runs here).
+const QString recordNotWritten = QStringLiteral(
+    "No se pudo guardar el registro de valores anteriores (/nonexistent/velkor/valores-anteriores.conf): "
+    "root no lo ha escrito. «Restaurar valores anteriores…» no tendrá valores de antes.\n");
 const QString byHand = QStringLiteral("Si prefieres, ejecuta manualmente:\n"
                                       "  sudo install -m 0644 %1 /etc/sysctl.d/99-velkor.conf && sudo /usr/sbin/sysctl --system");
 const QRegularExpression probeName(QStringLiteral("\\A/tmp/velkor-probe\\.[A-Za-z0-9]{6}\\z"));
@@ -242,7 +249,8 @@ void TestApplyConf::decidesOnWhatRootWroteIntoTheProbe()
         const QString installProbe = probeTarget.match(commands.value(2)).captured(1);
         QVERIFY2(probeName.match(installProbe).hasMatch() && installProbe != probe, qPrintable(installProbe));
         QVERIFY2(!QFileInfo::exists(installProbe), "the program removes the probe file once it has read it");
-        expected << installCommand.arg(installProbe, QString::fromLatin1(conf.toUtf8().toBase64()));
+        expected << installCommand.arg(installProbe, escapeForDoubleQuotes(recordWritingScript()),
+                                       QString::fromLatin1(conf.toUtf8().toBase64()));
     }
     QCOMPARE(commands.mid(1), expected);
     QVERIFY2(!QFileInfo::exists(probe), "the program removes the probe file once it has read it");
@@ -251,7 +259,7 @@ void TestApplyConf::decidesOnWhatRootWroteIntoTheProbe()
     // so the rights are not blamed, and the way by hand stays open.
     QVERIFY(!tempFile.isEmpty());
     QCOMPARE(readFile(tempFile), conf.toUtf8());
-    QCOMPARE(result, root ? reloadOutput + notWritten + byHand.arg(tempFile)
+    QCOMPARE(result, root ? recordNotWritten + reloadOutput + notWritten + byHand.arg(tempFile)
                           : privilegesMessage(QStringLiteral("ana"), tempFile));
 }
 
@@ -580,8 +588,12 @@ void TestApplyConf::rootWritesExactlyTheTextWhole()
     RecordingVelkor1 engine;
     apply(engine, conf, QString(), QByteArray("0\n"));
     QCOMPARE(engine.calls.size(), 3);
-    const QString script = argumentsBashPasses(QStringLiteral("/usr/bin/pkexec"), engine.calls[2].command).value(2);
+    QString script = argumentsBashPasses(QStringLiteral("/usr/bin/pkexec"), engine.calls[2].command).value(2);
     QVERIFY(!script.isEmpty());
+    // The record's part names the machine's /var/lib/velkor, and runs only in
+    // the private namespace (tst_record_e2e): here it is left out.
+    QCOMPARE(script.count(recordWritingScript()), 1);
+    script.remove(recordWritingScript());
 
     // Root's script in a real bash, the system's folder swapped for the test's:
     // the programs that name it stand in with the same arguments checked.

@@ -98,23 +98,19 @@ private:
     void fillKernelAsInstalled() const;
 
     std::unique_ptr<KernelFixture> m_kernel;
-    std::unique_ptr<QTemporaryDir> m_state;
     QString m_record;
 };
 
 void TestRestore::init()
 {
     m_kernel = std::make_unique<KernelFixture>();
-    m_state = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_kernel->isValid() && m_state->isValid());
-    m_record = m_state->filePath(QStringLiteral("velkor/valores-anteriores.conf"));
+    QVERIFY(m_kernel->isValid());
+    m_record = m_kernel->recordPath();
 }
 
 bool TestRestore::writeRecord(const QByteArray &text) const
 {
-    QDir().mkpath(QFileInfo(m_record).path());
-    QFile file(m_record);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    return m_kernel->writeRecord(text);
 }
 
 // The values while Velkor's file is in force.
@@ -132,7 +128,7 @@ void TestRestore::oneRootCommandRemovesReloadsAndSetsTheRecordedValues()
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
     RecordingVelkor1 engine;
-    restore(engine, RestorePlan::make(m_kernel->files(), m_record));
+    restore(engine, RestorePlan::make(m_kernel->files()));
     QCOMPARE(engine.calls.size(), 1);
     QCOMPARE(engine.calls[0].runner, QStringLiteral("RunRaw"));
     const QString probe = probeOf(engine.calls[0].command);
@@ -161,7 +157,7 @@ void TestRestore::hostileRecordNeverChangesWhatRunsAsRoot()
     QVERIFY(writeRecord(cleanValues + hostile + recordEnd));
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
-    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QVERIFY(!plan.record.problems.isEmpty());
     RecordingVelkor1 engine;
     restore(engine, plan);
@@ -173,7 +169,7 @@ void TestRestore::withoutARecordOnlyRemovesAndReloads()
 {
     QVERIFY(m_kernel->installDropIn(installedText));
     RecordingVelkor1 engine;
-    restore(engine, RestorePlan::make(m_kernel->files(), m_record));
+    restore(engine, RestorePlan::make(m_kernel->files()));
     QCOMPARE(engine.calls.size(), 1);
     QCOMPARE(engine.calls[0].command, rootCommand(probeOf(engine.calls[0].command), m_kernel->dropInPath(), QString()));
 }
@@ -183,7 +179,7 @@ void TestRestore::confirmationSaysWhatWillHappen()
     QVERIFY(writeRecord(cleanValues + "net.ipv4.tcp_fin_timeout=$(reboot)\n" + recordEnd));
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
-    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QCOMPARE(plan.confirmation(),
              QStringLiteral("Se borrará ") + m_kernel->dropInPath()
                  + QStringLiteral(" y se recargarán todos los ajustes (sysctl --system), con una sola autenticación de administrador.\n"
@@ -216,7 +212,7 @@ void TestRestore::nothingToRestoreWithoutFileOrRecord()
     QFETCH(QString, ignored);
     if (!record.isEmpty())
         QVERIFY(writeRecord(record));
-    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QVERIFY(plan.nothingToRestore());
     QCOMPARE(plan.nothingMessage(), QStringLiteral("No hay nada que restaurar: ") + m_kernel->dropInPath()
                                         + QStringLiteral(" no está instalado y no hay registro de valores anteriores (")
@@ -274,7 +270,7 @@ void TestRestore::outcomeIsJudgedFromFilesAndValues()
             }
         };
     }
-    const QString report = restore(engine, RestorePlan::make(m_kernel->files(), m_record));
+    const QString report = restore(engine, RestorePlan::make(m_kernel->files()));
 
     QVERIFY2(report.startsWith(headline), qPrintable(report));
     QCOMPARE(QFileInfo::exists(m_record), !recordDeleted);
@@ -303,7 +299,7 @@ void TestRestore::keysThatKeepVelkorsValueAreListed()
         QFile::remove(m_kernel->dropInPath());
         m_kernel->setValue(QStringLiteral("net.ipv4.tcp_ecn"), "2\n"); // another sysctl file sets it
     };
-    const QString report = restore(engine, RestorePlan::make(m_kernel->files(), m_record));
+    const QString report = restore(engine, RestorePlan::make(m_kernel->files()));
     QCOMPARE(report, QStringLiteral("Restaurado: ") + m_kernel->dropInPath()
                          + QStringLiteral(" ya no está y se han recargado los ajustes.\n"
                                           "\nConservan el valor de Velkor hasta el próximo arranque:\n"
@@ -319,7 +315,7 @@ void TestRestore::refusedRestoreNeverDeletesTheRecord()
     m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "4096\n");
     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t131072\t6291456\n");
     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_congestion_control"), "cubic\n");
-    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QVERIFY(!plan.nothingToRestore());
 
     ActingRootEngine engine;
@@ -338,7 +334,7 @@ void TestRestore::keyChangedSinceVelkorIsLeftAlone()
     fillKernelAsInstalled();
     // The administrator set a value of their own after Velkor's install.
     m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "2048\n");
-    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QCOMPARE(plan.setBack, (QList<ConfEntry>{{QStringLiteral("net.ipv4.tcp_rmem"), QStringLiteral("4096 131072 6291456")}}));
     const QString leftAlone = QStringLiteral("  net.core.somaxconn: ahora 2048, antes 4096\n");
     QVERIFY2(plan.confirmation().contains(
@@ -366,7 +362,7 @@ void TestRestore::manyIgnoredLinesAreCountedNotListed()
     QVERIFY(writeRecord(cleanValues + junk + recordEnd));
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
-    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QCOMPARE(plan.record.problems.size(), 7000);
     QCOMPARE(plan.ignoredLines(), QStringLiteral("\nDel registro se ignora:\n"
                                                  "  línea 5 ignorada (no es «clave=valor»): x\n"

@@ -82,8 +82,8 @@ private slots:
 
 private:
     QString installWithRecord(bool ecn, bool backlog, bool timeouts);
-    // A home of the refused user's own holding `record` as the record, and a
-    // copy of the restore program it can run; the record's path, or empty.
+    // `record` as root's record, a home of the refused user's own and a copy
+    // of the restore program it can run; the record's path, or empty.
     QString makeRefusedUsersRecord(const QByteArray &record);
     NamespaceUsers::Run restoreAsRefusedUser() const;
 
@@ -108,6 +108,8 @@ void TestRestoreEndToEnd::init()
     m_stateHome.emplace("XDG_STATE_HOME", QFile::encodeName(m_area->filePath(QStringLiteral("state"))));
     m_tmpdir.emplace("TMPDIR", QFile::encodeName(m_area->path()));
     QFile::remove(destination);
+    // The namespace's own /var/lib: no record from another test.
+    QVERIFY(QDir(QFileInfo(SystemFiles().record).path()).removeRecursively());
     for (const auto &[key, value] : startingValues) {
         setSysctlValue(key, value);
         QCOMPARE(sysctlValue(key), value);
@@ -120,25 +122,21 @@ void TestRestoreEndToEnd::cleanup()
     m_stateHome.reset();
 }
 
-// Records the values, then installs as "Aplicar (root)" does; returns the installed text.
+// Installs as "Aplicar (root)" does, root keeping the record; returns the installed text.
 QString TestRestoreEndToEnd::installWithRecord(bool ecn, bool backlog, bool timeouts)
 {
     const QString conf = Velkor1().BuildConf(ecn, backlog, timeouts, false);
-    if (!recordValuesBefore(SystemFiles()).isEmpty())
-        return QString();
     Velkor1().ApplyConf(conf);
-    if (!confirmRecord().isEmpty())
-        return QString();
-    return conf;
+    return unwrittenRecord(SystemFiles()).isEmpty() ? conf : QString();
 }
 
 QString TestRestoreEndToEnd::makeRefusedUsersRecord(const QByteArray &text)
 {
     const QString home = m_area->filePath(QStringLiteral("home"));
-    const QString record = home + QStringLiteral("/.local/state/velkor/valores-anteriores.conf");
+    const QString record = SystemFiles().record;
     const bool made = QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/restore_as_user"),
                                   m_area->filePath(QStringLiteral("restore_as_user")))
-        && QDir().mkpath(QFileInfo(record).path()) && writeFile(record, text)
+        && QDir().mkpath(home) && QDir().mkpath(QFileInfo(record).path()) && writeFile(record, text)
         && QFile::setPermissions(m_area->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther)
         && run(QStringLiteral("chown"), {QStringLiteral("-R"), refusedUser + QLatin1Char(':') + refusedUser, home}).isEmpty()
@@ -164,7 +162,7 @@ void TestRestoreEndToEnd::applyThenRestoreInTheWindowBringsBackTheValuesBefore()
 
     QTest::mouseClick(window->btnAplicar(), Qt::LeftButton);
     QVERIFY(QFileInfo::exists(destination));
-    QVERIFY(QFileInfo::exists(recordPath()));
+    QVERIFY(QFileInfo::exists(SystemFiles().record));
     QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
     const QString applied = window->txtOutput()->toPlainText();
     QVERIFY2(applied.contains(QStringLiteral("\nComprobación: valores del fichero en vigor: ")), qPrintable(applied));
@@ -179,7 +177,7 @@ void TestRestoreEndToEnd::applyThenRestoreInTheWindowBringsBackTheValuesBefore()
 
     QCOMPARE(currentValues(), before);
     QVERIFY(!QFileInfo::exists(destination));
-    QVERIFY(!QFileInfo::exists(recordPath()));
+    QVERIFY(!QFileInfo::exists(SystemFiles().record));
     window->close();
 }
 
@@ -187,7 +185,7 @@ void TestRestoreEndToEnd::restoreWithoutARecordRemovesAndReloads()
 {
     Velkor1().ApplyConf(Velkor1().BuildConf(false, true, false, false));
     QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
-    QVERIFY(!QFileInfo::exists(recordPath()));
+    QVERIFY(QFile::remove(SystemFiles().record));
 
     Velkor1 engine;
     const QString report = restore(engine, RestorePlan::make(SystemFiles()));
@@ -202,11 +200,11 @@ void TestRestoreEndToEnd::restoreWithoutARecordRemovesAndReloads()
 
 void TestRestoreEndToEnd::refusedRestoreChangesNothingAndKeepsTheRecord()
 {
-    // The user's own state folder and record; root installed Velkor's file.
-    const QString record = makeRefusedUsersRecord("net.core.somaxconn=2048\nnet.ipv4.tcp_ecn=2\n# fin\n");
-    QVERIFY(!record.isEmpty());
+    // Root installed Velkor's file; the record holds other values from before.
     Velkor1().ApplyConf(Velkor1().BuildConf(true, true, false, false));
     QVERIFY(QFileInfo::exists(destination));
+    const QString record = makeRefusedUsersRecord("net.core.somaxconn=2048\nnet.ipv4.tcp_ecn=2\n# fin\n");
+    QVERIFY(!record.isEmpty());
     const QList<QPair<QString, QString>> before = currentValues();
 
     const NamespaceUsers::Run restoring = restoreAsRefusedUser();
@@ -228,7 +226,7 @@ void TestRestoreEndToEnd::hostileRecordRunsNothingElseAsRoot()
 {
     QVERIFY(!installWithRecord(false, true, false).isEmpty());
     const QString witness = m_area->filePath(QStringLiteral("owned"));
-    QVERIFY(writeFile(recordPath(), "net.core.somaxconn=2048\n"
+    QVERIFY(writeFile(SystemFiles().record, "net.core.somaxconn=2048\n"
                                     "net.ipv4.tcp_ecn=1; touch " + QFile::encodeName(witness) + "\n"
                                     "net.ipv4.tcp_fin_timeout=$(touch " + QFile::encodeName(witness) + ")\n"
                                     "net.core.default_qdisc=fq`touch " + QFile::encodeName(witness) + "`\n"

@@ -20,6 +20,7 @@ public:
 
     bool installs = true;
     bool fails = false;
+    QString printed; // what a login profile prints before root's output
 
     QString RunCmdX(const QString &command) override
     {
@@ -33,11 +34,11 @@ public:
     QString ApplyConf(const QString &conf) override
     {
         if (!installs)
-            return reload;
+            return printed + reload;
         const FileStamp before = FileStamp::of(files.dropIn);
         QSaveFile file(files.dropIn);
         if (file.open(QIODevice::WriteOnly) && file.write(conf.toUtf8()) >= 0)
             file.commit();
-        return reload + QLatin1Char('\n') + installCheck(conf, before, files);
+        return printed + reload + QLatin1Char('\n') + installCheck(conf, before, files);
     }
 };

@@ -125,6 +125,9 @@ void TestAnnouncements::eachOperationTellsItsOutcome_data()
     QTest::newRow("conf: three groups") << "btnGenerar" << all << "" << "Fichero generado con 11 ajustes.";
     QTest::newRow("apply: the check") << "btnAplicar" << QStringList{"cbECN"} << ""
                                       << "Comprobación: valores del fichero en vigor: 2 de 7.";
+    // Only the check that ends the text counts, whatever a login profile printed before it.
+    QTest::newRow("apply: the check, after a look-alike line") << "btnAplicar" << QStringList{"cbECN"} << "heading printed"
+                                                               << "Comprobación: valores del fichero en vigor: 2 de 7.";
     QTest::newRow("apply: nothing installed") << "btnAplicar" << none << "refuses" << "* Applying /etc/sysctl.d/99-velkor.conf ...";
     QTest::newRow("compare") << "FileComparar" << QStringList{"cbECN"} << ""
                              << "Valores que cambiarían: 1 de 7 (suben 0, bajan 0). Claves que este kernel no tiene: 4. "
@@ -153,6 +156,8 @@ void TestAnnouncements::eachOperationTellsItsOutcome()
         engine->files = files;
         engine->installs = setup != QStringLiteral("refuses");
         engine->fails = setup == QStringLiteral("fails");
+        if (setup == QStringLiteral("heading printed"))
+            engine->printed = QStringLiteral("Comprobación: valores del fichero en vigor: 7 de 7.\n");
         return engine;
     });
     for (const QString &box : ticked)

@@ -39,9 +39,11 @@ int main(int argc, char *argv[])
     KernelFixture kernel;
     if (!kernel.isValid())
         return 1;
-    kernel.setValue(QStringLiteral("net.ipv4.tcp_window_scaling"), "1\n");
-    kernel.setValue(QStringLiteral("net.ipv4.tcp_ecn"), "2\n");
-    kernel.setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t87380\t16777216\n");
+    const QHash<QString, QString> values = {{QStringLiteral("net.ipv4.tcp_window_scaling"), QStringLiteral("1")},
+                                            {QStringLiteral("net.ipv4.tcp_ecn"), QStringLiteral("2")},
+                                            {QStringLiteral("net.ipv4.tcp_rmem"), QStringLiteral("4096 87380 16777216")}};
+    for (auto it = values.begin(); it != values.end(); ++it)
+        kernel.setValue(it.key(), (QString(it.value()).replace(QLatin1Char(' '), QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
 
     QApplication application(argc, argv);
     PrintingBrowser browser;
@@ -51,9 +53,10 @@ int main(int argc, char *argv[])
     int applies = 0;
     Window1 *window = Window1::instance();
     const SystemFiles files = kernel.files();
-    window->setEngineFactory([files, &applies] {
+    window->setEngineFactory([files, values, &applies] {
         auto engine = std::make_unique<StandInEngine>();
         engine->files = files;
+        engine->kernelValues = values;
         engine->installs = applies == 0;
         return engine;
     });

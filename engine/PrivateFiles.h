@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 // Files that a root command later reads or writes, made so that no other user
 // can put something of theirs in their place.
 
@@ -19,14 +17,5 @@ QString writeNewPrivateFile(const QString &pathTemplate, const QByteArray &conte
 // Whether `path` names a regular file (not a link) that belongs to this user.
 bool isOwnRegularFile(const QString &path);
 
-// Creates a new empty file from a mkstemp template (ending in XXXXXX). Returns
-// its path, or an empty text and the system's message in `error`.
-QString createUniqueFile(const QString &pathTemplate, QString *error);
-
 // The system's message for an error number (errno).
 QString systemMessage(int error);
-
-// Reads at most `limit` bytes of the user's own regular file at `path` (never
-// through a link) and removes it. Nothing when it is not such a file.
-std::optional<QByteArray> takeOwnFile(const QString &path, qint64 limit);
-

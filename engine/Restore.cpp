@@ -1,6 +1,5 @@
 #include "Restore.h"
 
-#include "ApplyTexts.h"
 #include "CompareTexts.h"
 #include "KernelValues.h"
 #include "RestorePlan.h"
@@ -37,11 +36,7 @@ QString deleteRecord(const QString &path)
 
 QString restore(Velkor1 &engine, const RestorePlan &plan)
 {
-    QString problem;
-    const QString probe = newProbeFile(&problem);
-    if (probe.isEmpty())
-        return ApplyTexts::probeFileError + problem + QLatin1Char('\n');
-    const RootRun run = runAsRoot(engine, probe, plan.rootScript());
+    const RootRun run = runAsRoot(engine, plan.files.runFolder, plan.rootScript());
 
     const KernelValues kernel(plan.files.sysctlRoot);
     const QList<ConfEntry> &recorded = plan.record.values;
@@ -50,7 +45,7 @@ QString restore(Velkor1 &engine, const RestorePlan &plan)
 
     QString report;
     if (!run.rootRan) {
-        // Only root can write its answer into the probe: without it, nothing ran.
+        // Only root can write its answer: without it, nothing ran.
         report = RestoreTexts::unchanged;
         if (!dropInGone)
             report += RestoreTexts::stillInstalled.arg(plan.files.dropIn);

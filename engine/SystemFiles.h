@@ -16,7 +16,7 @@ struct SystemFiles
     QString dropIn = ApplyTexts::destination;         // Velkor's drop-in file
     // The values from before Velkor's first change, kept by root for the machine.
     QString record = RecordTexts::machineRecord;
-    QString runFolder = QStringLiteral("/run/velkor"); // root's answers, one file per run
+    QString runFolder = ApplyTexts::answerFolder;     // root's answers, one file per run
     // Who alone may have written the record and its folder: root.
     uid_t recordOwner = 0;
 };

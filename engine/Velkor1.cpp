@@ -16,11 +16,8 @@
 #include "ValueRecord.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 namespace {
 
@@ -35,13 +32,6 @@ QString withLfLineEnds(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
-}
-
-// What a command printed last.
-QString lastLine(const QString &output)
-{
-    const QString trimmed = output.trimmed();
-    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('\n')) + 1);
 }
 
 QString freshMarker()
@@ -84,17 +74,6 @@ QString tempFolder()
 QString tempFileTemplate(const QString &folder)
 {
     return folder + QLatin1Char('/') + ApplyTexts::tempFileTemplate.arg(QDateTime::currentSecsSinceEpoch());
-}
-
-// The probe file that mktemp reported, if it is a fresh, empty file of this
-// user made from the template; anything else is not trusted as a place for
-// root to write, nor as a place whose content tells root's answer.
-QString acceptedProbePath(const QString &mktempOutput)
-{
-    static const QRegularExpression probeName(QStringLiteral("\\A/tmp/velkor-probe\\.[A-Za-z0-9]{6}\\z"));
-    const QString path = lastLine(mktempOutput);
-    return probeName.match(path).hasMatch() && isOwnRegularFile(path) && QFileInfo(path).size() == 0 ? path
-                                                                                                       : QString();
 }
 
 // `text`, ended by a line end unless it is empty or has one.
@@ -181,29 +160,14 @@ QString Velkor1::ApplyConf(const QString &conf)
         return ApplyTexts::tempFileError + problem;
     const QString tempShellPath = quoteForShell(tempPath);
 
-    // Root writes into the probe file by its path.
-    QString probePath;
-    if (!safeFolder(ApplyTexts::probeFolder, &problem).isEmpty())
-        probePath = acceptedProbePath(
-            commandsOwnOutput(ApplyTexts::makeProbeFile, [this](const QString &c) { return RunRaw(c); }));
-    if (probePath.isEmpty())
-        probePath = newProbeFile(&problem);
-    if (probePath.isEmpty()) {
-        QFile::remove(tempPath);
-        return ApplyTexts::probeFileError + problem;
-    }
-    const RootRun rights = runAsRoot(*this, probePath);
+    const QString runFolder = files.runFolder;
+    const RootRun rights = runAsRoot(*this, runFolder);
     if (!rights.rootRan)
         return noPrivilegesMessage(rights.output, tempShellPath);
 
-    const QString installProbe = newProbeFile(&problem);
-    if (installProbe.isEmpty()) {
-        QFile::remove(tempPath);
-        return ApplyTexts::probeFileError + problem;
-    }
     const FileStamp before = FileStamp::of(files.dropIn);
     const RootRun install = runAsRoot(
-        *this, installProbe,
+        *this, runFolder,
         recordWritingScript() + ApplyTexts::installScript.arg(QString::fromLatin1(bytes.toBase64())));
     // What root did is read from the files themselves, never from what the
     // shells printed: the record, and whether the file was written anew with

@@ -11,13 +11,18 @@
 
 #include <unistd.h>
 
-// A stand-in for /proc/sys, /etc/sysctl.d and /var/lib/velkor in a temporary
-// folder: one file per key, holding the value as the kernel prints it (tabs,
-// final newline). The test's user stands for root as the record's owner.
+// A stand-in for /proc/sys, /etc/sysctl.d, /var/lib/velkor and root's answer
+// folder in a temporary folder: one file per key, holding the value as the
+// kernel prints it (tabs, final newline). The test's user stands for root as
+// the record's owner.
 class KernelFixture
 {
 public:
-    KernelFixture() { QDir(m_dir.path()).mkpath(QStringLiteral("etc")); }
+    KernelFixture()
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("etc"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("run"));
+    }
 
     bool isValid() const { return m_dir.isValid(); }
 
@@ -27,10 +32,12 @@ public:
         files.sysctlRoot = m_dir.filePath(QStringLiteral("proc"));
         files.dropIn = dropInPath();
         files.record = recordPath();
-        files.runFolder = m_dir.filePath(QStringLiteral("run/velkor"));
+        files.runFolder = runFolder();
         files.recordOwner = ::geteuid();
         return files;
     }
+    // Root's answer folder: root's own when the test runs as root.
+    QString runFolder() const { return m_dir.filePath(QStringLiteral("run")); }
     QString dropInPath() const { return m_dir.filePath(QStringLiteral("etc/99-velkor.conf")); }
     QString recordPath() const { return m_dir.filePath(QStringLiteral("var/lib/velkor/valores-anteriores.conf")); }
     QString path() const { return m_dir.path(); }

@@ -65,11 +65,6 @@ void writeFile(const QString &path, const QByteArray &content)
     QCOMPARE(file.write(content), content.size());
 }
 
-QStringList probeFiles()
-{
-    return QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("velkor-probe*")}, QDir::Files | QDir::System);
-}
-
 // A size that only the machine's own network stack sets (a namespace shows
 // it read-only): at least what this machine's kernel has, which no record
 // here holds.
@@ -160,6 +155,8 @@ private slots:
     void anotherUserComparesWithTheMachinesRecord();
     void twoAppliesInOneSecondBothInstall();
     void namesTakenInTmpByAnotherUserBlockNothing();
+    void linksInTheUsersOwnTmpChangeNoFileOfRoots_data();
+    void linksInTheUsersOwnTmpChangeNoFileOfRoots();
 
 private:
     UserArea makeUserArea(const QString &user, const QByteArray &profile);
@@ -203,7 +200,6 @@ void TestApplyEndToEnd::cleanup()
     m_homeVariable.reset();
     if (PrivateNamespace::topMount(loginScripts) == QStringLiteral("tmpfs velkor-profile"))
         QCOMPARE(run(QStringLiteral("umount"), {loginScripts}), QString());
-    QCOMPARE(probeFiles(), QStringList()); // the program removes every probe file it made
 }
 
 UserArea TestApplyEndToEnd::makeUserArea(const QString &user, const QByteArray &profile)
@@ -342,7 +338,7 @@ void TestApplyEndToEnd::userAppliesWhateverTheProfilePrints()
     const QString result = QString::fromUtf8(run.output);
 
     if (user == NamespaceUsers::allowed) {
-        // Root wrote its answer into the user's probe file, then installed and reloaded.
+        // Root answered, then installed and reloaded.
         QCOMPARE(readFile(destination), expected);
         QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
         QVERIFY2(result.contains(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf")), qPrintable(result));
@@ -763,6 +759,87 @@ void TestApplyEndToEnd::namesTakenInTmpByAnotherUserBlockNothing()
     QVERIFY(QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("velkor_*")}, QDir::Files).size() >= 600);
     for (const QString &name : QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("velkor_*")}, QDir::Files | QDir::System))
         QFile::remove(QStringLiteral("/tmp/") + name);
+}
+
+void TestApplyEndToEnd::linksInTheUsersOwnTmpChangeNoFileOfRoots_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("program"); // beside this test
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("installedBefore");
+    QTest::addColumn<bool>("installedAfter"); // so that root is seen to have run, or not
+    const QStringList backlogOnly = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    const QString apply = QStringLiteral("apply_as_user");
+    const QString restore = QStringLiteral("restore_as_user");
+    QTest::newRow("apply") << NamespaceUsers::allowed << apply << backlogOnly << false << true;
+    QTest::newRow("apply refused") << NamespaceUsers::refused << apply << backlogOnly << false << false;
+    QTest::newRow("apply, install refused") << NamespaceUsers::once << apply << backlogOnly << false << false;
+    QTest::newRow("restore") << NamespaceUsers::allowed << restore << QStringList() << true << false;
+    QTest::newRow("restore refused") << NamespaceUsers::refused << restore << QStringList() << true << true;
+}
+
+void TestApplyEndToEnd::linksInTheUsersOwnTmpChangeNoFileOfRoots()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, installedBefore);
+    QFETCH(bool, installedAfter);
+    if (installedBefore)
+        QVERIFY2(Velkor1().ApplyConf(Velkor1().BuildConf(false, true, false, false)).contains(QStringLiteral("Applying")),
+                 "installed as root first");
+    // Files of root's alone: one of its own, and a setting of the kernel's.
+    const QString secret = QStringLiteral("/run/velkor-root-only");
+    const QString ecnFile = QStringLiteral("/proc/sys/net/ipv4/tcp_ecn");
+    writeFile(secret, "secreto\n");
+    QVERIFY(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(readFile(ecnFile), QByteArray("2\n"));
+
+    // The user's home and the program outside /tmp, which becomes the user's own below.
+    const struct passwd *account = getpwnam(user.toUtf8().constData());
+    QVERIFY(account);
+    const QString base = QStringLiteral("/run/velkor-users/") + user + QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/home")));
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, base + QLatin1Char('/') + program));
+    QCOMPARE(run(QStringLiteral("chown"), {QStringLiteral("-R"), QString::number(account->pw_uid), base}), QString());
+
+    // In a mount namespace of its own, /tmp is a folder of the user's alone,
+    // not sticky, so that the kernel's guard of links in shared folders does
+    // not apply. Meanwhile the user's loop turns every file it can there into
+    // a link to one of root's files; the program starts once the loop is seen
+    // at work.
+    const QString loop = QStringLiteral(
+        "n=0; while :; do for f in /tmp/* /tmp/.[!.]*; do "
+        "if [ -f \"$f\" ] && [ ! -L \"$f\" ]; then n=$((n + 1)); "
+        "if [ $((n % 2)) = 0 ]; then t=%1; else t=%2; fi; ln -sfn \"$t\" \"$f\"; fi; done; done").arg(secret, ecnFile);
+    const QString script = QStringLiteral(
+        "set -e; user=$1; uid=$2; home=$3; shift 3\n"
+        "mount -t tmpfs -o mode=0700,uid=$uid,gid=$uid velkor-users-tmp /tmp\n"
+        "setpriv --reuid=$user --regid=$user --init-groups -- /bin/sh -c ': > /tmp/witness'\n"
+        "setpriv --reuid=$user --regid=$user --init-groups -- /bin/sh -c \"$LOOP\" &\n"
+        "loop=$!\n"
+        "while [ ! -L /tmp/witness ]; do sleep 0.01; done\n"
+        "setpriv --reuid=$user --regid=$user --init-groups -- env -i PATH=/usr/local/bin:/usr/bin:/bin "
+        "USER=$user LOGNAME=$user HOME=$home \"$@\"\n"
+        "kill $loop\n");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LOOP"), loop);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral("unshare"), QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                                                        QStringLiteral("--"), QStringLiteral("/bin/bash"), QStringLiteral("-c"), script,
+                                                        QStringLiteral("velkor-links"), user, QString::number(account->pw_uid),
+                                                        base + QStringLiteral("/home"), base + QLatin1Char('/') + program}
+                                               + arguments);
+    QVERIFY(process.waitForFinished(-1));
+    const QByteArray output = process.readAllStandardOutput();
+    QCOMPARE(process.exitCode(), 0);
+
+    QVERIFY2(readFile(secret) == "secreto\n", output.constData());
+    QVERIFY2(readFile(ecnFile) == "2\n", output.constData());
+    QVERIFY2(QFileInfo::exists(destination) == installedAfter, output.constData());
+    QFile::remove(secret);
 }
 
 QTEST_MAIN(TestApplyEndToEnd)

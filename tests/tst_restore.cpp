@@ -1,12 +1,12 @@
 #include "KernelFixture.h"
 #include "RecordingVelkor1.h"
 #include "Restore.h"
+#include "RootAnswers.h"
 #include "RestorePlan.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,13 +28,11 @@ const QString installedText = QStringLiteral("# 99-velkor.conf (generado por Zan
                                              "net.ipv4.tcp_ecn=1\n");
 const QString notAuthorized = QStringLiteral("Error executing command as another user: Not authorized\n");
 
-// Root first answers in the program's probe file; every program by its full path.
-const QRegularExpression probeTarget(QStringLiteral(" of=(/tmp/velkor-probe\\.[A-Za-z0-9]{6}) conv="));
-
-QString rootCommand(const QString &probe, const QString &dropIn, const QString &setLine)
+// Root first answers in its own folder; every program by its full path.
+QString rootCommand(const QString &token, const QString &dropIn, const QString &setLine)
 {
-    return QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"/usr/bin/id -u 2>/dev/null | /bin/dd of=") + probe
-        + QStringLiteral(" conv=notrunc,nocreat status=none 2>/dev/null\n/usr/bin/rm -f -- ") + dropIn
+    return QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"") + RootAnswers::answerPart.arg(token)
+        + QStringLiteral("\n/usr/bin/rm -f -- ") + dropIn
         + QStringLiteral("\n/usr/sbin/sysctl --system 2>&1 | /usr/bin/grep -v 'permission denied on key'") + setLine
         + QStringLiteral("\"");
 }
@@ -44,30 +42,31 @@ QString rootCommand(const QString &probe, const QString &dropIn, const QString &
 const QString cleanSetLine = QStringLiteral(
     "\n/usr/sbin/sysctl -w net.core.somaxconn=4096 'net.ipv4.tcp_rmem=4096 131072 6291456' 2>&1");
 
-QString probeOf(const QString &command)
-{
-    return probeTarget.match(command).captured(1);
-}
-
 // Stands in for pkexec: records the command and, when `act` is set, plays
-// root: answers in the probe file as root's dd would, then does to the fixture
-// what `act` says. Without `act` the authentication was refused.
+// root: answers in the fixture's answer folder as root would, then does to the
+// fixture what `act` says. Without `act` the authentication was refused.
 class ActingRootEngine : public RecordingVelkor1
 {
 public:
+    explicit ActingRootEngine(const KernelFixture &kernel)
+        : m_answers(kernel.runFolder())
+    {
+    }
+
     std::function<void()> act;
 
     QString RunRaw(const QString &command) override
     {
         const QString output = RecordingVelkor1::RunRaw(command);
         if (act) {
-            QFile probe(probeOf(command));
-            if (probe.open(QIODevice::ReadWrite))
-                probe.write("0\n");
+            RootAnswers::answer(m_answers, command, "0\n");
             act();
         }
         return output;
     }
+
+private:
+    QString m_answers;
 };
 
 } // namespace
@@ -131,10 +130,9 @@ void TestRestore::oneRootCommandRemovesReloadsAndSetsTheRecordedValues()
     restore(engine, RestorePlan::make(m_kernel->files()));
     QCOMPARE(engine.calls.size(), 1);
     QCOMPARE(engine.calls[0].runner, QStringLiteral("RunRaw"));
-    const QString probe = probeOf(engine.calls[0].command);
-    QVERIFY2(!probe.isEmpty(), qPrintable(engine.calls[0].command));
-    QCOMPARE(engine.calls[0].command, rootCommand(probe, m_kernel->dropInPath(), cleanSetLine));
-    QVERIFY2(!QFileInfo::exists(probe), "the program removes its probe file");
+    const QString token = RootAnswers::tokenOf(engine.calls[0].command);
+    QVERIFY2(!token.isEmpty(), qPrintable(engine.calls[0].command));
+    QCOMPARE(engine.calls[0].command, rootCommand(token, m_kernel->dropInPath(), cleanSetLine));
 }
 
 void TestRestore::hostileRecordNeverChangesWhatRunsAsRoot_data()
@@ -162,7 +160,7 @@ void TestRestore::hostileRecordNeverChangesWhatRunsAsRoot()
     RecordingVelkor1 engine;
     restore(engine, plan);
     QCOMPARE(engine.calls.size(), 1);
-    QCOMPARE(engine.calls[0].command, rootCommand(probeOf(engine.calls[0].command), m_kernel->dropInPath(), cleanSetLine));
+    QCOMPARE(engine.calls[0].command, rootCommand(RootAnswers::tokenOf(engine.calls[0].command), m_kernel->dropInPath(), cleanSetLine));
 }
 
 void TestRestore::withoutARecordOnlyRemovesAndReloads()
@@ -171,7 +169,7 @@ void TestRestore::withoutARecordOnlyRemovesAndReloads()
     RecordingVelkor1 engine;
     restore(engine, RestorePlan::make(m_kernel->files()));
     QCOMPARE(engine.calls.size(), 1);
-    QCOMPARE(engine.calls[0].command, rootCommand(probeOf(engine.calls[0].command), m_kernel->dropInPath(), QString()));
+    QCOMPARE(engine.calls[0].command, rootCommand(RootAnswers::tokenOf(engine.calls[0].command), m_kernel->dropInPath(), QString()));
 }
 
 void TestRestore::confirmationSaysWhatWillHappen()
@@ -257,7 +255,7 @@ void TestRestore::outcomeIsJudgedFromFilesAndValues()
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
 
-    ActingRootEngine engine;
+    ActingRootEngine engine(*m_kernel);
     engine.answers = {output};
     if (rootRuns) {
         engine.act = [&] {
@@ -294,7 +292,7 @@ void TestRestore::keysThatKeepVelkorsValueAreListed()
 {
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
-    ActingRootEngine engine;
+    ActingRootEngine engine(*m_kernel);
     engine.act = [&] {
         QFile::remove(m_kernel->dropInPath());
         m_kernel->setValue(QStringLiteral("net.ipv4.tcp_ecn"), "2\n"); // another sysctl file sets it
@@ -318,7 +316,7 @@ void TestRestore::refusedRestoreNeverDeletesTheRecord()
     const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QVERIFY(!plan.nothingToRestore());
 
-    ActingRootEngine engine;
+    ActingRootEngine engine(*m_kernel);
     engine.answers = {notAuthorized};
     const QString report = restore(engine, plan);
     QVERIFY2(report.startsWith(QStringLiteral("No se ha cambiado nada: no se obtuvieron privilegios de administrador")),
@@ -341,7 +339,7 @@ void TestRestore::keyChangedSinceVelkorIsLeftAlone()
                  QStringLiteral("\nEstas claves han cambiado desde que Velkor las fijó: se dejarán como están:\n") + leftAlone),
              qPrintable(plan.confirmation()));
 
-    ActingRootEngine engine;
+    ActingRootEngine engine(*m_kernel);
     engine.act = [&] {
         QFile::remove(m_kernel->dropInPath());
         m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t131072\t6291456\n");

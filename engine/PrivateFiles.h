@@ -14,17 +14,6 @@
 // file behind.
 QString writeNewPrivateFile(const QString &pathTemplate, const QByteArray &content, QString *error);
 
-// Puts `content` at `path` whole or not at all: written beside it with every
-// write checked, flushed to disk, then renamed over it, the folder flushed too.
-// Readable and writable by the user alone. Returns an empty text on success,
-// otherwise the system's message; on failure nothing new is left behind (a full
-// disk is a failure, not an empty file).
-QString writeFileDurably(const QString &path, const QByteArray &content);
-
-// Renames `from` to `to` in the same folder and flushes the folder to disk.
-// Returns an empty text, or the system's message.
-QString renameDurably(const QString &from, const QString &to);
-
 // Whether `path` names a regular file (not a link) that belongs to this user.
 bool isOwnRegularFile(const QString &path);
 

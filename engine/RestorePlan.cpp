@@ -5,14 +5,10 @@
 #include "RestoreTexts.h"
 #include "ShellQuoting.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -42,27 +38,11 @@ QString keyForms()
     return forms.join(QLatin1Char(' '));
 }
 
-bool pathExists(const QString &path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
 } // namespace
 
 QString restoreScript()
 {
     return RestoreTexts::restoreScriptStart.arg(keyForms()) + ApplyTexts::reloadAll + RestoreTexts::restoreScriptEnd;
-}
-
-QString findOldHomeRecord()
-{
-    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
-    // A relative path here counts as none.
-    if (!QDir::isAbsolutePath(stateHome))
-        stateHome = QDir(qEnvironmentVariable("HOME")).filePath(RestoreTexts::defaultStateHome);
-    const QString path = QDir(stateHome).filePath(RestoreTexts::oldRecordInStateHome);
-    return pathExists(path) ? path : QString();
 }
 
 QString listedValues(const QList<ConfEntry> &entries)
@@ -83,7 +63,7 @@ QString changedLines(const QList<ChangedSince> &changes)
 
 RestorePlan RestorePlan::make(const SystemFiles &files)
 {
-    RestorePlan plan{files, DropInFile::read(files.dropIn), readRecord(files.record), {}, {}, findOldHomeRecord()};
+    RestorePlan plan{files, DropInFile::read(files.dropIn), readRecord(files), {}, {}, legacyHomeRecord()};
     const KernelValues kernel(files.sysctlRoot);
     for (const ConfEntry &recorded : std::as_const(plan.record.values)) {
         const std::optional<QString> now = kernel.value(recorded.key);

@@ -59,9 +59,6 @@ struct RestorePlan
 // itself, removes the file, reloads and sets back what is Velkor's still.
 QString restoreScript();
 
-// The record that Velkor 1.0.0 kept in the user's home, when it is there.
-QString findOldHomeRecord();
-
 // Settings as an indented "key = value" list, one a line.
 QString listedValues(const QList<ConfEntry> &entries);
 // Keys with both values as an indented list, one a line.

@@ -157,9 +157,6 @@ inline const QString oldHomeRecord = QStringLiteral(
     "\nHay un registro antiguo de Velkor en tu carpeta personal (%1): no se usa ni se borra. "
     "Para reponer sus valores a mano, revísalo y ejecuta en un terminal:\n"
     "  sudo /usr/sbin/sysctl -p %2\n");
-// Where Velkor 1.0.0 kept it: in $XDG_STATE_HOME, by default ~/.local/state.
-inline const QString oldRecordInStateHome = QStringLiteral("velkor/valores-anteriores.conf");
-inline const QString defaultStateHome = QStringLiteral(".local/state");
 inline const QString changedSinceLine = QStringLiteral("  %1: ahora %2, antes %3\n");
 inline const QString recordProblems = QStringLiteral("\nDel registro se ignora:\n");
 // A hostile record may have thousands of bad lines: only the first few are named.

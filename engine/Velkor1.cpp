@@ -2,6 +2,7 @@
 
 #include "ApplyTexts.h"
 #include "CommandRunner.h"
+#include "CompareReport.h"
 #include "ConfText.h"
 #include "DropInFile.h"
 #include "EngineTexts.h"
@@ -81,6 +82,18 @@ QString withFinalLineEnd(const QString &text)
     return text.isEmpty() || text.endsWith(QLatin1Char('\n')) ? text : text + ApplyTexts::lineEnd;
 }
 
+// `text`, then `block` after a blank line.
+QString withBlock(const QString &text, const QString &block)
+{
+    return text.isEmpty() ? block : withFinalLineEnd(text) + ApplyTexts::lineEnd + block;
+}
+
+// `text` under `line`, when there is a line.
+QString underLine(const QString &line, const QString &text)
+{
+    return line.isEmpty() ? text : line + ApplyTexts::lineEnd + text;
+}
+
 } // namespace
 
 QString Velkor1::RunCmdX(const QString &command)
@@ -104,8 +117,8 @@ bool Velkor1::IsBBRAvailableX()
 QString Velkor1::BuildConf(bool ecn, bool backlog, bool timeouts, bool bbr)
 {
     // Sizes never go below what the system had before Velkor.
-    const SizeFloors floors(readRecord(RecordFile()).values,
-                            DropInFile::read(Files().dropIn).state != DropInFile::State::Absent,
+    const SystemFiles files = Files();
+    const SizeFloors floors(readRecord(files).values, DropInFile::read(files.dropIn).state != DropInFile::State::Absent,
                             [this](const QString &key) { return KernelValue(key); });
     QString text = ConfText::header + ConfText::lineEnd;
     appendLines(text, floors.raised(ConfText::baseLines));
@@ -130,6 +143,7 @@ QString Velkor1::GetStatus()
 
 QString Velkor1::ApplyConf(const QString &conf)
 {
+    const SystemFiles files = Files();
     const QString text = withLfLineEnds(conf);
     const QByteArray bytes = text.toUtf8();
     if (bytes.size() > ApplyTexts::longestText)
@@ -146,26 +160,31 @@ QString Velkor1::ApplyConf(const QString &conf)
         return ApplyTexts::tempFileError + problem;
     const QString tempShellPath = quoteForShell(tempPath);
 
-    const QString runFolder = Files().runFolder;
+    const QString runFolder = files.runFolder;
     const RootRun rights = runAsRoot(*this, runFolder);
     if (!rights.rootRan)
         return noPrivilegesMessage(rights.output, tempShellPath);
 
-    const FileStamp before = FileStamp::of(ApplyTexts::destination);
-    const RootRun install =
-        runAsRoot(*this, runFolder, ApplyTexts::installScript.arg(QString::fromLatin1(bytes.toBase64())));
-    // Only a file written anew with exactly this text counts as installed.
-    if (writtenAnew(ApplyTexts::destination, before, text)) {
+    const FileStamp before = FileStamp::of(files.dropIn);
+    const RootRun install = runAsRoot(
+        *this, runFolder,
+        recordWritingScript() + ApplyTexts::installScript.arg(QString::fromLatin1(bytes.toBase64())));
+    // What root did is read from the files themselves, never from what the
+    // shells printed: the record, and whether the file was written anew with
+    // exactly this text, which is when there is a check of what is in force.
+    const QString recordProblem = install.rootRan ? unwrittenRecord(files) : QString();
+    const QString check = installCheck(text, before, files);
+    if (!check.isEmpty()) {
         QFile::remove(tempPath);
-        return install.output;
+        return underLine(recordProblem, withBlock(install.output, check));
     }
     // The second password dialog was refused, or root ran and the install failed.
     const QString shown = withFinalLineEnd(install.output);
     if (!install.rootRan)
         return shown + noPrivilegesMessage(install.output, tempShellPath);
-    const bool written = FileStamp::of(ApplyTexts::destination) != before;
-    return shown + (written ? ApplyTexts::notTheBuiltText : ApplyTexts::notWritten) + ApplyTexts::lineEnd
-        + ApplyTexts::byHand.arg(tempShellPath);
+    const bool written = FileStamp::of(files.dropIn) != before;
+    return underLine(recordProblem, shown + (written ? ApplyTexts::notTheBuiltText : ApplyTexts::notWritten)
+                                        + ApplyTexts::lineEnd + ApplyTexts::byHand.arg(tempShellPath));
 }
 
 QString Velkor1::RunRaw(const QString &command)
@@ -181,9 +200,4 @@ std::optional<QString> Velkor1::KernelValue(const QString &key)
 SystemFiles Velkor1::Files()
 {
     return SystemFiles();
-}
-
-QString Velkor1::RecordFile()
-{
-    return recordPath();
 }

@@ -2,6 +2,8 @@
 #include "RecordingVelkor1.h"
 #include "RootAnswers.h"
 #include "ScopedEnvironmentVariable.h"
+#include "ShellQuoting.h"
+#include "ValueRecord.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,14 +25,18 @@ const QString tempFileError = QStringLiteral("Error creando fichero temporal: ")
 // pkexec and bash by their full paths: the user's PATH may find others first.
 // Root first answers in its own folder under the run's token (%1).
 const QString rightsCommand = QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"") + RootAnswers::answerPart + QStringLiteral("\"");
-// Then, for the install, writes the text the command carries (%2, base64)
-// into a file of its own and renames it into place.
+// Then, for the install, keeps the record (%2) and writes the text the
+// command carries (%3, base64) into a file of its own and renames it into place.
 const QString installCommand = QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"") + RootAnswers::answerPart + QStringLiteral("\n"
-    "velkor_new=\\$(/usr/bin/mktemp /etc/sysctl.d/.velkor.XXXXXX) && "
-    "{ printf %s '%2' | /usr/bin/base64 -d > \\\"\\$velkor_new\\\" && /usr/bin/chmod 0644 \\\"\\$velkor_new\\\" && "
+    "%2velkor_new=\\$(/usr/bin/mktemp /etc/sysctl.d/.velkor.XXXXXX) && "
+    "{ printf %s '%3' | /usr/bin/base64 -d > \\\"\\$velkor_new\\\" && /usr/bin/chmod 0644 \\\"\\$velkor_new\\\" && "
     "/usr/bin/mv -f -T \\\"\\$velkor_new\\\" /etc/sysctl.d/99-velkor.conf || /usr/bin/rm -f -- \\\"\\$velkor_new\\\"; }\n"
     "/usr/sbin/sysctl --system 2>&1 | /usr/bin/grep -v 'permission denied on key'\"");
 const QString notWritten = QStringLiteral("Atención: /etc/sysctl.d/99-velkor.conf no se ha escrito.\n");
+// Root ran, yet no record is where Velkor reads it (nothing runs here).
+const QString recordNotWritten = QStringLiteral(
+    "No se pudo guardar el registro de valores anteriores (/nonexistent/velkor/valores-anteriores.conf): "
+    "root no lo ha escrito. «Restaurar valores anteriores…» no tendrá valores de antes.\n");
 const QString byHand = QStringLiteral("Si prefieres, ejecuta manualmente:\n"
                                       "  sudo install -m 0644 %1 /etc/sysctl.d/99-velkor.conf && sudo /usr/sbin/sysctl --system");
 // The temporary file: the seconds, then a part made unique.
@@ -181,7 +187,8 @@ void TestApplyConf::decidesOnRootsOwnAnswer()
     }
     QStringList expected = {rightsCommand.arg(tokens.value(0))};
     if (root)
-        expected << installCommand.arg(tokens.value(1), QString::fromLatin1(conf.toUtf8().toBase64()));
+        expected << installCommand.arg(tokens.value(1), escapeForDoubleQuotes(recordWritingScript()),
+                                       QString::fromLatin1(conf.toUtf8().toBase64()));
     QCOMPARE(commands, expected);
     // Each run of root's has a token of its own: an answer never stands for another run.
     QVERIFY2(!tokens.value(0).isEmpty() && tokens.value(0) != tokens.value(1), qPrintable(tokens.join(QLatin1Char(' '))));
@@ -190,7 +197,7 @@ void TestApplyConf::decidesOnRootsOwnAnswer()
     // so the rights are not blamed, and the way by hand stays open.
     QVERIFY(!tempFile.isEmpty());
     QCOMPARE(readFile(tempFile), conf.toUtf8());
-    QCOMPARE(result, root ? reloadOutput + notWritten + byHand.arg(tempFile)
+    QCOMPARE(result, root ? recordNotWritten + reloadOutput + notWritten + byHand.arg(tempFile)
                           : privilegesMessage(QStringLiteral("ana"), tempFile));
 }
 

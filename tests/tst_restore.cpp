@@ -90,7 +90,6 @@ private slots:
 private:
     bool writeRecord(const QByteArray &text) const;
     void fillKernelAsInstalled() const;
-    SystemFiles files() const;
 
     std::unique_ptr<KernelFixture> m_kernel;
     std::unique_ptr<QTemporaryDir> m_state;
@@ -103,23 +102,14 @@ void TestRestore::init()
     m_kernel = std::make_unique<KernelFixture>();
     m_state = std::make_unique<QTemporaryDir>();
     QVERIFY(m_kernel->isValid() && m_state->isValid());
-    m_record = m_kernel->path() + QStringLiteral("/var/lib/velkor/valores-anteriores.conf");
+    m_record = m_kernel->recordPath();
     // The user's state folder, where Velkor 1.0.0 kept its record.
     m_stateHome.emplace("XDG_STATE_HOME", QFile::encodeName(m_state->path()));
 }
 
-SystemFiles TestRestore::files() const
-{
-    SystemFiles files = m_kernel->files();
-    files.record = m_record;
-    return files;
-}
-
 bool TestRestore::writeRecord(const QByteArray &text) const
 {
-    QDir().mkpath(QFileInfo(m_record).path());
-    QFile file(m_record);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    return m_kernel->writeRecord(text);
 }
 
 // The values while Velkor's file is in force.
@@ -155,7 +145,7 @@ void TestRestore::rootIsToldNothingAboutTheRecordOrTheFile()
     QFETCH(QString, dropIn);
     // What root runs with neither a record nor a file: the script alone.
     RecordingVelkor1 bare;
-    restore(bare, RestorePlan::make(files()));
+    restore(bare, RestorePlan::make(m_kernel->files()));
 
     if (!record.isEmpty())
         QVERIFY(writeRecord(record));
@@ -163,7 +153,7 @@ void TestRestore::rootIsToldNothingAboutTheRecordOrTheFile()
         QVERIFY(m_kernel->installDropIn(dropIn));
     fillKernelAsInstalled();
     RecordingVelkor1 engine;
-    restore(engine, RestorePlan::make(files()));
+    restore(engine, RestorePlan::make(m_kernel->files()));
     QCOMPARE(engine.calls.size(), 1);
     QCOMPARE(engine.calls[0].runner, QStringLiteral("RunRaw"));
     QVERIFY(engine.calls[0].command.startsWith(QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"")));
@@ -179,7 +169,7 @@ void TestRestore::confirmationSaysWhatWillHappen()
     QVERIFY(writeRecord(cleanValues + "net.ipv4.tcp_fin_timeout=$(reboot)\n" + recordEnd));
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
-    const RestorePlan plan = RestorePlan::make(files());
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QCOMPARE(plan.confirmation(),
              QStringLiteral("Se borrará ") + m_kernel->dropInPath()
                  + QStringLiteral(" y se recargarán todos los ajustes (sysctl --system), con una sola autenticación de administrador.\n"
@@ -210,10 +200,10 @@ void TestRestore::oldHomeRecordIsNamedAndKept()
                          "  sudo /usr/sbin/sysctl -p ")
         + oldRecord + QStringLiteral("\n");
 
-    QVERIFY2(RestorePlan::make(files()).nothingMessage().endsWith(note), qPrintable(RestorePlan::make(files()).nothingMessage()));
+    QVERIFY2(RestorePlan::make(m_kernel->files()).nothingMessage().endsWith(note), qPrintable(RestorePlan::make(m_kernel->files()).nothingMessage()));
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
-    const RestorePlan plan = RestorePlan::make(files());
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QVERIFY2(plan.confirmation().endsWith(note + QStringLiteral("\n¿Continuar?")), qPrintable(plan.confirmation()));
     QVERIFY(plan.setBack.isEmpty()); // its values are not the machine's record
 
@@ -242,7 +232,7 @@ void TestRestore::nothingToRestoreWithoutFileOrRecord()
     QFETCH(QString, ignored);
     if (!record.isEmpty())
         QVERIFY(writeRecord(record));
-    const RestorePlan plan = RestorePlan::make(files());
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QVERIFY(plan.nothingToRestore());
     QCOMPARE(plan.nothingMessage(), QStringLiteral("No hay nada que restaurar: ") + m_kernel->dropInPath()
                                         + QStringLiteral(" no está instalado y no hay registro de valores anteriores (")
@@ -305,7 +295,7 @@ void TestRestore::outcomeIsJudgedFromFilesAndValues()
                 QFile::remove(m_record);
         };
     }
-    const QString report = restore(engine, RestorePlan::make(files()));
+    const QString report = restore(engine, RestorePlan::make(m_kernel->files()));
 
     QVERIFY2(report.startsWith(headline), qPrintable(report));
     // The program itself never removes the record.
@@ -342,7 +332,7 @@ void TestRestore::keysThatKeepVelkorsValueAreListed()
         QFile::remove(m_kernel->dropInPath());
         m_kernel->setValue(QStringLiteral("net.ipv4.tcp_ecn"), "2\n"); // another sysctl file sets it
     };
-    const QString report = restore(engine, RestorePlan::make(files()));
+    const QString report = restore(engine, RestorePlan::make(m_kernel->files()));
     QCOMPARE(report, QStringLiteral("Restaurado: ") + m_kernel->dropInPath()
                          + QStringLiteral(" ya no está y se han recargado los ajustes.\n"
                                           "\nConservan el valor de Velkor hasta el próximo arranque:\n"
@@ -358,7 +348,7 @@ void TestRestore::refusedRestoreNeverDeletesTheRecord()
     m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "4096\n");
     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t131072\t6291456\n");
     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_congestion_control"), "cubic\n");
-    const RestorePlan plan = RestorePlan::make(files());
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QVERIFY(!plan.nothingToRestore());
 
     ActingRootEngine engine(*m_kernel);
@@ -387,7 +377,7 @@ void TestRestore::keyLeftAloneByRootIsListedWithBothValues()
     const auto changeIt = [this] { m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "2048\n"); };
     if (beforeTheConfirmation)
         changeIt();
-    const RestorePlan plan = RestorePlan::make(files());
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     const QString leftAlone = QStringLiteral("  net.core.somaxconn: ahora 2048, antes 4096\n");
     QCOMPARE(plan.confirmation().contains(
                  QStringLiteral("\nEstas claves han cambiado desde que Velkor las fijó: se dejarán como están:\n") + leftAlone),
@@ -419,7 +409,7 @@ void TestRestore::manyIgnoredLinesAreCountedNotListed()
     QVERIFY(writeRecord(cleanValues + junk + recordEnd));
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
-    const RestorePlan plan = RestorePlan::make(files());
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QCOMPARE(plan.record.problems.size(), 7000);
     QCOMPARE(plan.ignoredLines(), QStringLiteral("\nDel registro se ignora:\n"
                                                  "  línea 5 ignorada (no es «clave=valor»): x\n"

@@ -5,6 +5,7 @@
 #include "Restore.h"
 #include "RestorePlan.h"
 #include "ScopedEnvironmentVariable.h"
+#include "ValueRecord.h"
 #include "Velkor1.h"
 #include "Window1.h"
 
@@ -58,18 +59,6 @@ QList<QPair<QString, QString>> currentValues()
     for (const QString &key : keys)
         values.append({key, sysctlValue(key)});
     return values;
-}
-
-// The record of the values now, as root's install writes it before the first install.
-QByteArray recordOfValuesNow()
-{
-    QByteArray text = "# Valores de red anteriores al primer cambio de Velkor\n";
-    for (const QString &key : settableKeys()) {
-        const QString value = sysctlValue(key).simplified();
-        if (!value.isEmpty())
-            text += (key + QLatin1Char('=') + value + QLatin1Char('\n')).toUtf8();
-    }
-    return text + "# fin\n";
 }
 
 bool writeFile(const QString &path, const QByteArray &content)
@@ -158,15 +147,12 @@ void TestRestoreEndToEnd::cleanup()
     m_stateHome.reset();
 }
 
-// Installs as "Aplicar (root)" does, with the values now as the machine's
-// record (as root's install takes it); returns the installed text.
+// Installs as "Aplicar (root)" does, root keeping the record; returns the installed text.
 QString TestRestoreEndToEnd::install(bool ecn, bool backlog, bool timeouts)
 {
     const QString conf = Velkor1().BuildConf(ecn, backlog, timeouts, false);
-    if (!writeMachineRecord(recordOfValuesNow()))
-        return QString();
     Velkor1().ApplyConf(conf);
-    return QFileInfo::exists(destination) ? conf : QString();
+    return QFileInfo::exists(destination) && unwrittenRecord(SystemFiles()).isEmpty() ? conf : QString();
 }
 
 bool TestRestoreEndToEnd::prepareUser(const QString &user)
@@ -190,7 +176,6 @@ NamespaceUsers::Run TestRestoreEndToEnd::restoreAs(const QString &user) const
 void TestRestoreEndToEnd::applyThenRestoreInTheWindowBringsBackTheValuesBefore()
 {
     const QList<QPair<QString, QString>> before = currentValues();
-    QVERIFY(writeMachineRecord(recordOfValuesNow()));
     Window1 *window = Window1::instance();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -200,6 +185,7 @@ void TestRestoreEndToEnd::applyThenRestoreInTheWindowBringsBackTheValuesBefore()
 
     QTest::mouseClick(window->btnAplicar(), Qt::LeftButton);
     QVERIFY(QFileInfo::exists(destination));
+    QVERIFY(QFileInfo::exists(machineRecord));
     QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
     const QString applied = window->txtOutput()->toPlainText();
     QVERIFY2(applied.contains(QStringLiteral("\nComprobación: valores del fichero en vigor: ")), qPrintable(applied));
@@ -223,7 +209,7 @@ void TestRestoreEndToEnd::restoreWithoutARecordRemovesAndReloads()
 {
     Velkor1().ApplyConf(Velkor1().BuildConf(false, true, false, false));
     QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
-    QFile::remove(machineRecord);
+    QVERIFY(QFile::remove(machineRecord));
 
     Velkor1 engine;
     const QString report = restore(engine, RestorePlan::make(SystemFiles()));
@@ -258,8 +244,10 @@ void TestRestoreEndToEnd::anotherUserRestoresWhatWasApplied()
 
 void TestRestoreEndToEnd::refusedRestoreChangesNothingAndKeepsTheRecord()
 {
+    // The recorded somaxconn is a floor: the install keeps it, so only ECN is to set back.
     QVERIFY(writeMachineRecord("net.core.somaxconn=2048\nnet.ipv4.tcp_ecn=2\n# fin\n"));
     Velkor1().ApplyConf(Velkor1().BuildConf(true, true, false, false));
+    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("2048"));
     QVERIFY(QFileInfo::exists(destination));
     QVERIFY(prepareUser(NamespaceUsers::refused));
     const QList<QPair<QString, QString>> before = currentValues();
@@ -273,7 +261,7 @@ void TestRestoreEndToEnd::refusedRestoreChangesNothingAndKeepsTheRecord()
              qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("Para hacerlo a mano en un terminal:\n"
                                             "  sudo rm -f -- /etc/sysctl.d/99-velkor.conf && sudo /usr/sbin/sysctl --system\n"
-                                            "  sudo /usr/sbin/sysctl -w net.core.somaxconn=2048 net.ipv4.tcp_ecn=2\n")),
+                                            "  sudo /usr/sbin/sysctl -w net.ipv4.tcp_ecn=2\n")),
              qPrintable(report));
     QVERIFY(QFileInfo::exists(machineRecord));
     QVERIFY(QFileInfo::exists(destination));

@@ -82,7 +82,7 @@ public:
     bool _HelpAcercade_Action();
     // Shows, for the file the check boxes build, each value beside the kernel's.
     bool _FileComparar_Action();
-    // Asks, then removes the drop-in file and sets the recorded values back.
+    // Asks, then has root remove the drop-in file and set back what still has Velkor's value.
     bool _FileRestaurar_Action();
 
     // How many times its table of positions and sizes the layout is drawn.

@@ -94,6 +94,7 @@ private:
     std::unique_ptr<KernelFixture> m_kernel;
     std::unique_ptr<QTemporaryDir> m_state;
     std::optional<ScopedEnvironmentVariable> m_stateHome;
+    std::optional<ScopedEnvironmentVariable> m_home;
     QString m_record;
 };
 
@@ -103,7 +104,9 @@ void TestRestore::init()
     m_state = std::make_unique<QTemporaryDir>();
     QVERIFY(m_kernel->isValid() && m_state->isValid());
     m_record = m_kernel->recordPath();
-    // The user's state folder, where Velkor 1.0.0 kept its record.
+    // The user's home and state folder, where Velkor 1.0.0 kept its record:
+    // the test's own, never the machine's.
+    m_home.emplace("HOME", QFile::encodeName(m_state->path()));
     m_stateHome.emplace("XDG_STATE_HOME", QFile::encodeName(m_state->path()));
 }
 

@@ -77,7 +77,7 @@ QString restore(Velkor1 &engine, const RestorePlan &plan)
         report += RestoreTexts::stillInstalled.arg(plan.files.dropIn);
     if (recordThere)
         report += RestoreTexts::recordKept.arg(plan.files.record);
-    else if (plan.record.exists)
+    else if (plan.record.exists && run.rootRan)
         report += RestoreTexts::recordDeleted.arg(plan.files.record);
     if (!run.output.isEmpty())
         report += RestoreTexts::rootOutput.arg(run.output);

@@ -169,7 +169,7 @@ inline const QString listedLine = QStringLiteral("  %1\n");
 // The result.
 inline const QString cancelled = QStringLiteral("Restauración cancelada: no se ha cambiado nada.\n");
 inline const QString restored = QStringLiteral("Restaurado: %1 ya no está y se han recargado los ajustes.\n");
-inline const QString recordDeleted = QStringLiteral("Los valores guardados han vuelto; registro borrado (%1).\n");
+inline const QString recordDeleted = QStringLiteral("Valores guardados repuestos donde hacía falta; registro borrado (%1).\n");
 inline const QString unchanged = QStringLiteral(
     "No se ha cambiado nada: no se obtuvieron privilegios de administrador (autenticación rechazada o cancelada).\n");
 inline const QString incomplete = QStringLiteral("La restauración no se completó.\n");

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "KernelFacts.h"
 #include "LoginProfiles.h"
 #include "NamespaceUsers.h"
@@ -51,19 +52,6 @@ const QList<QPair<QString, QString>> startingValues = {
     {QStringLiteral("net.ipv4.tcp_keepalive_time"), QStringLiteral("7200")},
     {QStringLiteral("net.ipv4.tcp_fastopen"), QStringLiteral("1")},
 };
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
-}
 
 // A size that only the machine's own network stack sets (a namespace shows
 // it read-only): at least what this machine's kernel has, which no record
@@ -369,7 +357,7 @@ void TestApplyEndToEnd::refusedInstallKeepsTheWayByHand()
     // A file installed before holds the text that Velkor builds while it is in place.
     const QByteArray expected = expectedFile(true, false, false, false, installedBefore);
     if (installedBefore)
-        writeFile(destination, expected);
+        QVERIFY(writeFile(destination, expected));
     const UserArea area = makeUserArea(NamespaceUsers::once, QByteArray());
     QVERIFY(!area.program.isEmpty());
 
@@ -613,7 +601,7 @@ void TestApplyEndToEnd::recordRootCannotWriteIsToldFirst()
     const QString elsewhere = QStringLiteral("/run/velkor-elsewhere");
     QVERIFY(QDir(elsewhere).removeRecursively() && QDir().mkpath(elsewhere));
     if (place == QStringLiteral("file")) {
-        writeFile(folder, "not a folder\n");
+        QVERIFY(writeFile(folder, "not a folder\n"));
     } else if (place == QStringLiteral("link")) {
         QVERIFY(QFile::link(elsewhere, folder));
     } else {
@@ -665,7 +653,7 @@ void TestApplyEndToEnd::recordsOfUsersChangeNothingInstalled()
     QVERIFY(!area.program.isEmpty());
     const QString record = area.home + QLatin1Char('/') + where;
     QVERIFY(QDir().mkpath(QFileInfo(record).path()));
-    writeFile(record, "net.core.somaxconn=2147483647\nnet.ipv4.tcp_rmem=4096 87380 2147483647\n# fin\n");
+    QVERIFY(writeFile(record, "net.core.somaxconn=2147483647\nnet.ipv4.tcp_rmem=4096 87380 2147483647\n# fin\n"));
     QCOMPARE(run(QStringLiteral("chown"), {QStringLiteral("-R"), NamespaceUsers::allowed, area.home}), QString());
 
     const NamespaceUsers::Run run = NamespaceUsers::runAs(
@@ -791,7 +779,7 @@ void TestApplyEndToEnd::linksInTheUsersOwnTmpChangeNoFileOfRoots()
     // Files of root's alone: one of its own, and a setting of the kernel's.
     const QString secret = QStringLiteral("/run/velkor-root-only");
     const QString ecnFile = QStringLiteral("/proc/sys/net/ipv4/tcp_ecn");
-    writeFile(secret, "secreto\n");
+    QVERIFY(writeFile(secret, "secreto\n"));
     QVERIFY(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(readFile(ecnFile), QByteArray("2\n"));
 

@@ -1,4 +1,5 @@
 #include "ConfEntries.h"
+#include "FileBytes.h"
 #include "KernelValues.h"
 #include "PrivateNamespace.h"
 #include "SystemFiles.h"
@@ -28,18 +29,6 @@ const QString destination = QStringLiteral("/etc/sysctl.d/99-velkor.conf");
 const QString record = SystemFiles().record;
 const QString folder = QFileInfo(record).path();
 const QString notBefore = QStringLiteral("# %1: sin valor anterior: /etc/sysctl.d/99-velkor.conf ya fijaba esta clave");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
 
 // Runs root's part of the install that keeps the record, alone.
 void runRecordScript()

@@ -1,4 +1,5 @@
 #include "ConfirmationAnswerer.h"
+#include "FileBytes.h"
 #include "MenuClicks.h"
 #include "NamespaceUsers.h"
 #include "PrivateNamespace.h"
@@ -59,12 +60,6 @@ QList<QPair<QString, QString>> currentValues()
     for (const QString &key : keys)
         values.append({key, sysctlValue(key)});
     return values;
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
 // Writes `text` as the machine's record, root's, as root's install leaves it.

@@ -1,4 +1,5 @@
 #include "CompareReport.h"
+#include "FileBytes.h"
 #include "PrivateNamespace.h"
 #include "ScopedEnvironmentVariable.h"
 #include "TodaysFile.h"
@@ -191,18 +192,6 @@ bool writeMachineRecord(const QByteArray &text, uid_t owner)
     return QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder).constData(), 0755) == 0
         && record.open(QIODevice::WriteOnly | QIODevice::Truncate) && record.write(text) == text.size()
         && ::fchmod(record.handle(), 0644) == 0 && ::fchown(record.handle(), owner, gid_t(-1)) == 0;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
 } // namespace

@@ -65,7 +65,7 @@ QString endName(TunedEnd end)
 {
     switch (end) {
     case TunedEnd::Neither:
-        return QStringLiteral("neither");
+        return QStringLiteral("neither (both stock)");
     case TunedEnd::Receiver:
         return QStringLiteral("receiver (download)");
     case TunedEnd::Sender:

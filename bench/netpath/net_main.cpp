@@ -19,6 +19,9 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -109,6 +112,42 @@ void printCeiling(const PathRig::Calibration &calibration)
     }
     print(honest > 0 ? QStringLiteral("The highest rate the emulator emulates honestly here: %1 Mbit/s.").arg(honest / 1e6, 0, 'f', 0)
                      : QStringLiteral("The emulator does not even keep 100 Mbit/s honestly here."));
+}
+
+// One run of a cell: its own path, fresh, and one transfer over it.
+struct CellRun
+{
+    TransferResult result;
+    QStringList applied; // at the tuned end
+    QStringList had;
+};
+
+CellRun runCell(const NetBenchTexts::PathSpec &path, const CellPlan &entry, const PathRig::Calibration &calibration,
+                const Durations &durations)
+{
+    CellRun run;
+    const QStringList none;
+    const QStringList &senderLines = entry.end == TunedEnd::Sender ? entry.setting->lines : none;
+    const QStringList &receiverLines = entry.end == TunedEnd::Receiver ? entry.setting->lines : none;
+    const QString congestionControl =
+        entry.end == TunedEnd::Sender ? entry.setting->congestionControl : NetBenchTexts::stockCongestionControl;
+    std::unique_ptr<PathRig> rig = PathRig::make(path, senderLines, receiverLines, calibration, &run.result.error);
+    if (!rig)
+        return run;
+    const PathRig::EndReport &report = entry.end == TunedEnd::Receiver ? rig->receiverReport() : rig->senderReport();
+    run.applied = report.applied;
+    run.had = report.had;
+    run.result = measureTransfer(*rig, congestionControl, entry.end == TunedEnd::Receiver, durations);
+    return run;
+}
+
+// Cells over long paths run a few at a time, each over a path of its own:
+// their transfers are long and light on the processor, and the whole matrix
+// must fit in the time a user waits. Every run still reports how late its
+// emulator delivered, so crowding would show.
+int lanesFor(const NetBenchTexts::PathSpec &path)
+{
+    return path.rttMs >= 100 ? 3 : 1;
 }
 
 } // namespace
@@ -228,47 +267,45 @@ int main(int argc, char **argv)
         const qsizetype firstCell = cells.size();
         for (const CellPlan &entry : plan)
             cells << Cell{path, entry.setting->id, entry.setting->name, entry.end, {}, {}};
+        const int lanes = lanesFor(path);
+        if (lanes > 1)
+            print(QStringLiteral("  %1 cells at a time, each over its own emulated path.").arg(lanes));
         for (int run = 0; run < runs; ++run) {
-            for (int i = 0; i < plan.size(); ++i) {
-                const CellPlan &entry = plan[i];
-                const QStringList none;
-                const QStringList &senderLines = entry.end == TunedEnd::Sender ? entry.setting->lines : none;
-                const QStringList &receiverLines = entry.end == TunedEnd::Receiver ? entry.setting->lines : none;
-                const QString congestionControl = entry.end == TunedEnd::Sender
-                    ? entry.setting->congestionControl
-                    : NetBenchTexts::stockCongestionControl;
-                Cell &cell = cells[firstCell + i];
-                std::unique_ptr<PathRig> rig = PathRig::make(path, senderLines, receiverLines, calibration, &error);
-                if (!rig) {
-                    cell.errors << error;
-                    continue;
+            for (int first = 0; first < plan.size(); first += lanes) {
+                const int count = std::min<int>(lanes, plan.size() - first);
+                std::vector<CellRun> done(count);
+                std::vector<std::thread> workers;
+                for (int k = 0; k < count; ++k)
+                    workers.emplace_back([&, k] { done[k] = runCell(path, std::as_const(plan)[first + k], calibration, durations); });
+                for (std::thread &worker : workers)
+                    worker.join();
+                for (int k = 0; k < count; ++k) {
+                    const CellPlan &entry = std::as_const(plan)[first + k];
+                    Cell &cell = cells[firstCell + first + k];
+                    const QString endKey = entry.setting->id + endName(entry.end);
+                    if (!done[k].applied.isEmpty() && !shownEnds[endKey]) {
+                        shownEnds[endKey] = true;
+                        print(QStringLiteral("  (%1) %2:").arg(entry.setting->id, endName(entry.end)));
+                        for (const QString &line : done[k].applied)
+                            print(QStringLiteral("      ") + line);
+                        print(QStringLiteral("    its namespace had: ") + done[k].had.join(QStringLiteral("; ")));
+                    }
+                    const TransferResult &result = done[k].result;
+                    if (!result.error.isEmpty()) {
+                        cell.errors << result.error;
+                        print(QStringLiteral("  run %1 (%2) %3: %4").arg(run + 1).arg(entry.setting->id, endName(entry.end), result.error));
+                        continue;
+                    }
+                    cell.runs << result;
+                    print(QStringLiteral("  run %1 (%2) %3: %4 Mbit/s, %5 retransmits, RTT %6 ms, %7, 99 % of packets at most %8 ms late")
+                              .arg(run + 1)
+                              .arg(entry.setting->id, endName(entry.end))
+                              .arg(result.goodputBitsPerSecond / 1e6, 0, 'f', 1)
+                              .arg(result.retransmits)
+                              .arg(result.loadedRttMs, 0, 'f', 1)
+                              .arg(result.congestionControl)
+                              .arg(result.latenessP99Ns / 1e6, 0, 'f', 3));
                 }
-                const QString endKey = entry.setting->id + endName(entry.end);
-                if (!shownEnds[endKey]) {
-                    shownEnds[endKey] = true;
-                    const PathRig::EndReport &report =
-                        entry.end == TunedEnd::Receiver ? rig->receiverReport() : rig->senderReport();
-                    print(QStringLiteral("  (%1) on the %2:").arg(entry.setting->id, endName(entry.end)));
-                    for (const QString &line : report.applied)
-                        print(QStringLiteral("      ") + line);
-                    print(QStringLiteral("    its namespace had: ") + report.had.join(QStringLiteral("; ")));
-                }
-                const bool userIsReceiver = entry.end == TunedEnd::Receiver;
-                const TransferResult result = measureTransfer(*rig, congestionControl, userIsReceiver, durations);
-                if (!result.error.isEmpty()) {
-                    cell.errors << result.error;
-                    print(QStringLiteral("  run %1 (%2) %3: %4").arg(run + 1).arg(entry.setting->id, endName(entry.end), result.error));
-                    continue;
-                }
-                cell.runs << result;
-                print(QStringLiteral("  run %1 (%2) %3: %4 Mbit/s, %5 retransmits, RTT %6 ms, %7, p99 off %8 ms")
-                          .arg(run + 1)
-                          .arg(entry.setting->id, endName(entry.end))
-                          .arg(result.goodputBitsPerSecond / 1e6, 0, 'f', 1)
-                          .arg(result.retransmits)
-                          .arg(result.loadedRttMs, 0, 'f', 1)
-                          .arg(result.congestionControl)
-                          .arg(result.latenessP99Ns / 1e6, 0, 'f', 3));
             }
         }
     }

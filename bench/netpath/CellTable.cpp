@@ -160,6 +160,8 @@ QString ratioTable(const QList<Cell> &cells)
 
 QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString &png, const QString &title)
 {
+    if (std::none_of(cells.begin(), cells.end(), [](const Cell &cell) { return !cell.runs.isEmpty(); }))
+        return QStringLiteral("No cell was measured, so there is no plot.");
     // One row a path; a column pair (median, min, max) for each setting and end.
     struct Column
     {
@@ -213,6 +215,7 @@ QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString 
     gp << "set terminal pngcairo size 1400,900 font 'DejaVu Sans,10'\n";
     gp << "set output '" << png << "'\n";
     gp << "set multiplot layout 2,1 title '" << title << "'\n";
+    gp << "set bmargin 4\n";
     gp << "set style data histogram\nset style histogram errorbars gap 2 lw 1\nset style fill solid 0.8 border -1\n";
     gp << "set key outside right top vertical\nset grid ytics\nset xtics noenhanced\n";
     gp << "set ylabel 'goodput, share of the limit rate'\nset yrange [0:1.15]\n";

@@ -38,21 +38,23 @@ FloodResult flood(PathRig &rig, double rateBitsPerSecond)
     FloodResult result;
     const int seconds = 4;
     UdpResult stream;
-    rig.emulator().resetLateness();
     std::thread sender([&] { stream = udpStream(rig, payloadRate(1.25 * rateBitsPerSecond), payloadBytes, seconds,
                            NetNamespace::Class::Normal); });
-    // Once the queue has filled, two seconds of what leaves the line.
+    // Once the stream has started and the queue has filled, two seconds of
+    // what leaves the line and of how late it left, as a transfer is measured
+    // after its start.
     QThread::msleep(1500);
+    rig.emulator().resetLateness();
     const PathEmulator::Counters &data = rig.emulator().dataCounters();
     const std::uint64_t bytesBefore = data.deliveredBytes.load();
     const std::int64_t before = PathEmulator::monotonicNs();
     QThread::msleep(2000);
     const std::uint64_t bytesAfter = data.deliveredBytes.load();
     const std::int64_t after = PathEmulator::monotonicNs();
+    result.lateP99Ns = lateP99(rig);
     sender.join();
     result.error = stream.error;
     result.bitsPerSecond = double(bytesAfter - bytesBefore) * 8 * 1e9 / double(after - before);
-    result.lateP99Ns = lateP99(rig);
     return result;
 }
 

@@ -68,9 +68,10 @@ SettingList makeSettings(const QString &available, bool hasFq)
     list.notes << QStringLiteral("(d) the common two-line tweak%1.")
                       .arg(hasFq ? QString() : QStringLiteral(": this kernel has no fq, so BBR alone"));
     const QString noneRmem = lineValue(none, QStringLiteral("net.ipv4.tcp_rmem"), QString());
-    list.notes << QStringLiteral("A throughput profile's tcp_rmem %1 against (c)'s %2: %3, so it is not measured again.")
-                      .arg(NetBenchTexts::throughputProfileRmem, noneRmem,
-                           noneRmem == NetBenchTexts::throughputProfileRmem ? QStringLiteral("the same")
-                                                                             : QStringLiteral("they differ"));
+    list.notes << (noneRmem == NetBenchTexts::throughputProfileRmem
+                       ? QStringLiteral("A throughput profile's tcp_rmem %1 is (c)'s, so it is not measured again.")
+                             .arg(NetBenchTexts::throughputProfileRmem)
+                       : QStringLiteral("A throughput profile's tcp_rmem %1 differs from (c)'s %2; it is not measured.")
+                             .arg(NetBenchTexts::throughputProfileRmem, noneRmem));
     return list;
 }

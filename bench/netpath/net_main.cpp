@@ -195,6 +195,14 @@ int main(int argc, char **argv)
     total.start();
 
     const QString available = availableCongestionControls();
+    // The stock baseline is CUBIC, chosen per connection: a kernel without it
+    // cannot show what Debian's stock kernel does.
+    if (!available.split(QLatin1Char(' ')).contains(NetBenchTexts::stockCongestionControl)) {
+        print(QStringLiteral("This kernel does not offer %1 (it offers: %2), the stock baseline's congestion control: "
+                             "nothing can be compared with it.")
+                  .arg(NetBenchTexts::stockCongestionControl, available));
+        return 1;
+    }
     const bool hasFq = QFileInfo(NetBenchTexts::fqModuleFolder).isDir();
     const SettingList settings = makeSettings(available, hasFq);
     if (!settings.error.isEmpty()) {

@@ -179,7 +179,7 @@ void TestDelayLine::losesTheSetShare()
     // cannot flake, yet a biased draw fails it.
     const double tolerance = 4 * std::sqrt(loss * (1 - loss) / count);
     QVERIFY2(std::abs(double(lost) / count - loss) <= tolerance,
-             qPrintable(QStringLiteral("lost %1 of %2").arg(lost).arg(count)));
+        qPrintable(QStringLiteral("lost %1 of %2").arg(lost).arg(count)));
     // What survives still comes in order.
     for (std::size_t i = 1; i < out.size(); ++i)
         QVERIFY(numberOf(out[i - 1].packet) < numberOf(out[i].packet));
@@ -205,7 +205,7 @@ void TestDelayLine::sameSeedLosesTheSamePackets()
     const std::vector<DelayLine::Fate> shallow = fates(mtu);
     std::vector<DelayLine::Fate> gotIn;
     std::copy_if(shallow.begin(), shallow.end(), std::back_inserter(gotIn),
-                 [](DelayLine::Fate fate) { return fate != DelayLine::Fate::QueueFull; });
+        [](DelayLine::Fate fate) { return fate != DelayLine::Fate::QueueFull; });
     QCOMPARE(gotIn.size(), std::size_t(1000));
     QVERIFY(std::equal(gotIn.begin(), gotIn.end(), deep.begin()));
 }

@@ -17,8 +17,7 @@ double medianOf(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-template<typename Get>
-double medianOver(const QList<TransferResult> &runs, Get get)
+template<typename Get> double medianOver(const QList<TransferResult> &runs, Get get)
 {
     std::vector<double> values;
     for (const TransferResult &run : runs)
@@ -108,7 +107,8 @@ QString resultTable(const QList<Cell> &cells)
 {
     QString text;
     QTextStream out(&text);
-    out << "| Path | Tuned end | Setting | CC | Goodput Mbit/s (min–max) | Of limit | Retrans. | RTT loaded ms | rwnd-/sndbuf-limited | Runs |\n";
+    out << "| Path | Tuned end | Setting | CC | Goodput Mbit/s (min–max) | Of limit | Retrans. | RTT loaded ms | "
+           "rwnd-/sndbuf-limited | Runs |\n";
     out << "| --- | --- | --- | --- | ---: | ---: | ---: | ---: | ---: | --- |\n";
     for (const Cell &cell : cells) {
         const CellSummary s = summarise(cell);
@@ -189,10 +189,11 @@ QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString 
         if (pathsSeen.contains(cell.path.id))
             continue;
         pathsSeen << cell.path.id;
-        rows << '"' << cell.path.name << QStringLiteral("\\n%1 Mbit/s %2 ms %3 %")
-                                             .arg(cell.path.rateBitsPerSecond / 1000000)
-                                             .arg(cell.path.rttMs)
-                                             .arg(cell.path.loss * 100)
+        rows << '"' << cell.path.name
+             << QStringLiteral("\\n%1 Mbit/s %2 ms %3 %")
+                    .arg(cell.path.rateBitsPerSecond / 1000000)
+                    .arg(cell.path.rttMs)
+                    .arg(cell.path.loss * 100)
              << QStringLiteral(" q %1 BDP").arg(cell.path.queueBdp) << '"';
         for (const Column &column : columns) {
             const Cell *found = find(cells, cell.path.id, column.settingId, column.end);
@@ -225,7 +226,8 @@ QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString 
         gp << (i ? ", " : "") << "'" << dataPath << "' using " << base << ":" << base + 1 << ":" << base + 2
            << (i ? "" : ":xtic(1)") << " title '" << columns[i].label << "'";
     }
-    gp << "\nset style histogram clustered gap 2\nset ylabel 'RTT under load, ms (log)'\nset logscale y\nset yrange [1:*]\n";
+    gp << "\nset style histogram clustered gap 2\nset ylabel 'RTT under load, ms (log)'\nset logscale y\nset yrange "
+          "[1:*]\n";
     gp << "plot ";
     for (int i = 0; i < columns.size(); ++i) {
         const int base = 2 + 4 * i;

@@ -27,9 +27,9 @@ struct CellSummary
 {
     bool measured = false;
     double goodputMedian = 0, goodputMin = 0, goodputMax = 0; // Mbit/s
-    double shareOfLimit = 0; // of rate × MSS/MTU × (1 − loss)
+    double shareOfLimit = 0;                                  // of rate × MSS/MTU × (1 − loss)
     double retransmits = 0, loadedRttMs = 0, windowLimited = 0, sendBufferLimited = 0;
-    bool noisy = false;     // runs differ by more than 25 %
+    bool noisy = false;        // runs differ by more than 25 %
     bool lateEmulator = false; // some run's delivery was off by 2 % of the RTT or more
     QString congestionControl;
 };

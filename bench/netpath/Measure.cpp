@@ -39,11 +39,11 @@ SocketSample sampleSender(const NetNamespace &sender)
     QString output;
     SocketSample sample;
     const QStringList filter = {QStringLiteral("("), QStringLiteral("dport"), QStringLiteral("="),
-                                QStringLiteral(":") + NetBenchTexts::iperfPort, QStringLiteral("or"),
-                                QStringLiteral("sport"), QStringLiteral("="), QStringLiteral(":") + NetBenchTexts::iperfPort,
-                                QStringLiteral(")")};
-    if (!sender.run(NetBenchTexts::ss, QStringList{QStringLiteral("-tinH"), QStringLiteral("state"), QStringLiteral("established")} + filter,
-                    &output))
+        QStringLiteral(":") + NetBenchTexts::iperfPort, QStringLiteral("or"), QStringLiteral("sport"),
+        QStringLiteral("="), QStringLiteral(":") + NetBenchTexts::iperfPort, QStringLiteral(")")};
+    if (!sender.run(NetBenchTexts::ss,
+            QStringList {QStringLiteral("-tinH"), QStringLiteral("state"), QStringLiteral("established")} + filter,
+            &output))
         return sample;
     QStringList blocks;
     for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -90,7 +90,7 @@ double median(std::vector<double> values)
 QStringList pingArguments(int count, double intervalSeconds)
 {
     return {QStringLiteral("-n"), QStringLiteral("-c"), QString::number(count), QStringLiteral("-i"),
-            QString::number(intervalSeconds), NetBenchTexts::receiverAddress};
+        QString::number(intervalSeconds), NetBenchTexts::receiverAddress};
 }
 
 // Waits until an iperf3 server listens in `ns`.
@@ -100,9 +100,10 @@ bool serverListens(const NetNamespace &ns)
     waited.start();
     while (waited.elapsed() < 5000) {
         QString output;
-        ns.run(NetBenchTexts::ss, {QStringLiteral("-ltnH"), QStringLiteral("sport"), QStringLiteral("="),
-                                   QStringLiteral(":") + NetBenchTexts::iperfPort},
-               &output);
+        ns.run(NetBenchTexts::ss,
+            {QStringLiteral("-ltnH"), QStringLiteral("sport"), QStringLiteral("="),
+                QStringLiteral(":") + NetBenchTexts::iperfPort},
+            &output);
         if (output.contains(NetBenchTexts::iperfPort))
             return true;
         QThread::msleep(20);
@@ -125,18 +126,19 @@ struct Iperf
 
 // Starts iperf3's server in `serverNs` and its client in `clientNs`; the error, if any.
 QString startIperf(Iperf &iperf, const NetNamespace &serverNs, const NetNamespace &clientNs,
-                   const QString &serverAddress, const QStringList &clientArguments,
-                   NetNamespace::Class clientClass = NetNamespace::Class::Normal)
+    const QString &serverAddress, const QStringList &clientArguments,
+    NetNamespace::Class clientClass = NetNamespace::Class::Normal)
 {
     serverNs.enter(iperf.server);
-    iperf.server.start(NetBenchTexts::iperf3, {QStringLiteral("-s"), QStringLiteral("-1"), QStringLiteral("-p"),
-                                               NetBenchTexts::iperfPort});
+    iperf.server.start(NetBenchTexts::iperf3,
+        {QStringLiteral("-s"), QStringLiteral("-1"), QStringLiteral("-p"), NetBenchTexts::iperfPort});
     if (!iperf.server.waitForStarted() || !serverListens(serverNs))
         return QStringLiteral("iperf3's server did not start: ") + QString::fromLocal8Bit(iperf.server.readAll());
     clientNs.enter(iperf.client, clientClass);
-    iperf.client.start(NetBenchTexts::iperf3, QStringList{QStringLiteral("-c"), serverAddress, QStringLiteral("-p"),
-                                                          NetBenchTexts::iperfPort, QStringLiteral("-J")}
-                                                  + clientArguments);
+    iperf.client.start(NetBenchTexts::iperf3,
+        QStringList {
+            QStringLiteral("-c"), serverAddress, QStringLiteral("-p"), NetBenchTexts::iperfPort, QStringLiteral("-J")}
+            + clientArguments);
     if (!iperf.client.waitForStarted())
         return QStringLiteral("iperf3's client did not start");
     return QString();
@@ -156,7 +158,8 @@ QJsonObject finishIperf(Iperf &iperf, int timeoutMs, QString *error)
     else if (report.contains(QStringLiteral("error")))
         *error = QStringLiteral("iperf3: ") + report.value(QStringLiteral("error")).toString();
     else if (report.isEmpty())
-        *error = QStringLiteral("iperf3 printed no report: ") + QString::fromLocal8Bit(iperf.client.readAllStandardError());
+        *error = QStringLiteral("iperf3 printed no report: ")
+            + QString::fromLocal8Bit(iperf.client.readAllStandardError());
     return report;
 }
 
@@ -170,15 +173,15 @@ Durations durationsFor(const NetBenchTexts::PathSpec &path, bool quick)
     return {std::max(1, rtts(12)), std::max(4, rtts(100))};
 }
 
-TransferResult measureTransfer(PathRig &rig, const QString &congestionControl, bool userIsReceiver,
-                               const Durations &durations)
+TransferResult measureTransfer(
+    PathRig &rig, const QString &congestionControl, bool userIsReceiver, const Durations &durations)
 {
     TransferResult result;
     const NetNamespace &serverNs = userIsReceiver ? rig.sender() : rig.receiver();
     const NetNamespace &clientNs = userIsReceiver ? rig.receiver() : rig.sender();
     const QString serverAddress = userIsReceiver ? NetBenchTexts::senderAddress : NetBenchTexts::receiverAddress;
     QStringList arguments = {QStringLiteral("-t"), QString::number(durations.seconds), QStringLiteral("-O"),
-                             QString::number(durations.omitSeconds), QStringLiteral("-C"), congestionControl};
+        QString::number(durations.omitSeconds), QStringLiteral("-C"), congestionControl};
     if (userIsReceiver)
         arguments << QStringLiteral("-R");
 
@@ -203,16 +206,18 @@ TransferResult measureTransfer(PathRig &rig, const QString &congestionControl, b
     sleepUntil(clock, measuredTo);
     const SocketSample last = sampleSender(rig.sender());
     result.latenessP99Ns = std::max(rig.emulator().dataCounters().lateness.quantileNs(0.99),
-                                    rig.emulator().ackCounters().lateness.quantileNs(0.99));
+        rig.emulator().ackCounters().lateness.quantileNs(0.99));
 
-    const QJsonObject report = finishIperf(iperf, (durations.omitSeconds + durations.seconds + 20) * 1000, &result.error);
+    const QJsonObject report
+        = finishIperf(iperf, (durations.omitSeconds + durations.seconds + 20) * 1000, &result.error);
     ping.waitForFinished(10000);
     if (!result.error.isEmpty())
         return result;
     const QJsonObject end = report.value(QStringLiteral("end")).toObject();
-    result.goodputBitsPerSecond =
-        end.value(QStringLiteral("sum_received")).toObject().value(QStringLiteral("bits_per_second")).toDouble();
-    result.retransmits = end.value(QStringLiteral("sum_sent")).toObject().value(QStringLiteral("retransmits")).toDouble();
+    result.goodputBitsPerSecond
+        = end.value(QStringLiteral("sum_received")).toObject().value(QStringLiteral("bits_per_second")).toDouble();
+    result.retransmits
+        = end.value(QStringLiteral("sum_sent")).toObject().value(QStringLiteral("retransmits")).toDouble();
     result.loadedRttMs = median(pingTimes(QString::fromLocal8Bit(ping.readAllStandardOutput())));
     if (!first.found || !last.found) {
         result.error = QStringLiteral("ss did not show the sender's connection");
@@ -233,7 +238,8 @@ std::optional<double> idleRttMs(PathRig &rig, int count, QString *error)
     QString output;
     const double interval = 0.05;
     const int timeoutMs = int(count * interval * 1000) + 5000;
-    rig.sender().run(NetBenchTexts::ping, pingArguments(count, interval), &output, timeoutMs, NetNamespace::Class::Timing);
+    rig.sender().run(
+        NetBenchTexts::ping, pingArguments(count, interval), &output, timeoutMs, NetNamespace::Class::Timing);
     const std::vector<double> times = pingTimes(output);
     if (times.size() < std::size_t(count) / 2) {
         *error = QStringLiteral("ping got %1 answers of %2: %3").arg(times.size()).arg(count).arg(output.trimmed());
@@ -247,10 +253,9 @@ UdpResult udpStream(PathRig &rig, double bitsPerSecond, int payloadBytes, int se
     UdpResult result;
     Iperf iperf;
     result.error = startIperf(iperf, rig.receiver(), rig.sender(), NetBenchTexts::receiverAddress,
-                              {QStringLiteral("-u"), QStringLiteral("-b"), QString::number(std::llround(bitsPerSecond)),
-                               QStringLiteral("-l"), QString::number(payloadBytes), QStringLiteral("-t"),
-                               QString::number(seconds)},
-                              senderClass);
+        {QStringLiteral("-u"), QStringLiteral("-b"), QString::number(std::llround(bitsPerSecond)), QStringLiteral("-l"),
+            QString::number(payloadBytes), QStringLiteral("-t"), QString::number(seconds)},
+        senderClass);
     if (!result.error.isEmpty())
         return result;
     const QJsonObject report = finishIperf(iperf, (seconds + 20) * 1000, &result.error);

@@ -33,8 +33,8 @@ Durations durationsFor(const NetBenchTexts::PathSpec &path, bool quick);
 // A bulk transfer from the sender to the receiver, started by the user's end:
 // the receiver (a download, iperf3 -R) or the sender (an upload). The sender
 // uses `congestionControl`.
-TransferResult measureTransfer(PathRig &rig, const QString &congestionControl, bool userIsReceiver,
-                               const Durations &durations);
+TransferResult measureTransfer(
+    PathRig &rig, const QString &congestionControl, bool userIsReceiver, const Durations &durations);
 
 // The idle round trip: the median of `count` pings from sender to receiver.
 std::optional<double> idleRttMs(PathRig &rig, int count, QString *error);

@@ -66,10 +66,14 @@ inline const QString throughputProfileRmem = QStringLiteral("4096 131072 1677721
 inline const QString congestionControlKey = QStringLiteral("net.ipv4.tcp_congestion_control");
 // What each namespace is shown to have had.
 inline const QStringList shownKeys = {
-    QStringLiteral("net.ipv4.tcp_congestion_control"), QStringLiteral("net.ipv4.tcp_rmem"),
-    QStringLiteral("net.ipv4.tcp_wmem"),               QStringLiteral("net.core.rmem_max"),
-    QStringLiteral("net.core.wmem_max"),               QStringLiteral("net.ipv4.tcp_ecn"),
-    QStringLiteral("net.ipv4.tcp_fastopen"),           QStringLiteral("net.core.somaxconn"),
+    QStringLiteral("net.ipv4.tcp_congestion_control"),
+    QStringLiteral("net.ipv4.tcp_rmem"),
+    QStringLiteral("net.ipv4.tcp_wmem"),
+    QStringLiteral("net.core.rmem_max"),
+    QStringLiteral("net.core.wmem_max"),
+    QStringLiteral("net.ipv4.tcp_ecn"),
+    QStringLiteral("net.ipv4.tcp_fastopen"),
+    QStringLiteral("net.core.somaxconn"),
     QStringLiteral("net.ipv4.tcp_no_metrics_save"),
 };
 

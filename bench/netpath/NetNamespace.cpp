@@ -71,15 +71,15 @@ void NetNamespace::enter(QProcess &process, Class schedulingClass) const
         if (setns(fd, CLONE_NEWNET) != 0)
             _exit(126);
         if (timing) {
-            sched_param priority{};
+            sched_param priority {};
             priority.sched_priority = 5;
             sched_setscheduler(0, SCHED_FIFO, &priority);
         }
     });
 }
 
-bool NetNamespace::run(const QString &program, const QStringList &arguments, QString *output, int timeoutMs,
-                       Class schedulingClass) const
+bool NetNamespace::run(
+    const QString &program, const QStringList &arguments, QString *output, int timeoutMs, Class schedulingClass) const
 {
     QProcess process;
     enter(process, schedulingClass);

@@ -33,7 +33,7 @@ public:
     // Runs `program` inside the namespace and waits for it (at most
     // `timeoutMs`); what it printed, both streams; false when it failed.
     bool run(const QString &program, const QStringList &arguments, QString *output, int timeoutMs = 10000,
-             Class schedulingClass = Class::Normal) const;
+        Class schedulingClass = Class::Normal) const;
 
 private:
     explicit NetNamespace(int fd);

@@ -32,7 +32,7 @@ timespec asTimespec(std::int64_t ns)
 bool exactTimers()
 {
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-    sched_param priority{};
+    sched_param priority {};
     priority.sched_priority = 10;
     return pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
 }
@@ -74,8 +74,8 @@ std::int64_t PathEmulator::Lateness::quantileNs(double q) const
     return std::int64_t(bins) * binNs;
 }
 
-PathEmulator::PathEmulator(int dataIn, int dataOut, const DelayLine::Settings &data, const DelayLine::Settings &acks,
-                           std::int64_t wakeUpNs)
+PathEmulator::PathEmulator(
+    int dataIn, int dataOut, const DelayLine::Settings &data, const DelayLine::Settings &acks, std::int64_t wakeUpNs)
     : m_wakeUpNs(wakeUpNs)
     , m_stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     , m_data(std::make_unique<Counters>())
@@ -109,7 +109,7 @@ std::int64_t PathEmulator::monotonicNs()
 
 PathEmulator::WakeUp PathEmulator::measureWakeUp()
 {
-    WakeUp wakeUp{0, false};
+    WakeUp wakeUp {0, false};
     std::thread probe([&wakeUp] {
         wakeUp.realTime = exactTimers();
         const std::int64_t sleepNs = 300000;

@@ -29,23 +29,23 @@ public:
     private:
         static constexpr std::int64_t binNs = 2000;
         static constexpr std::size_t bins = 50000; // 100 ms; later ones go in the last
-        std::array<std::atomic<std::uint32_t>, bins> m_bins{};
+        std::array<std::atomic<std::uint32_t>, bins> m_bins {};
     };
 
     struct Counters
     {
-        std::atomic<std::uint64_t> deliveredPackets{0};
-        std::atomic<std::uint64_t> deliveredBytes{0};
-        std::atomic<std::uint64_t> queueDrops{0};
-        std::atomic<std::uint64_t> lost{0};
-        std::atomic<std::uint64_t> writeErrors{0};
+        std::atomic<std::uint64_t> deliveredPackets {0};
+        std::atomic<std::uint64_t> deliveredBytes {0};
+        std::atomic<std::uint64_t> queueDrops {0};
+        std::atomic<std::uint64_t> lost {0};
+        std::atomic<std::uint64_t> writeErrors {0};
         Lateness lateness;
     };
 
     // `dataIn` is the sender's device, `dataOut` the receiver's; `wakeUpNs`
     // is how late this machine's threads wake up, delivered that much early.
     PathEmulator(int dataIn, int dataOut, const DelayLine::Settings &data, const DelayLine::Settings &acks,
-                 std::int64_t wakeUpNs);
+        std::int64_t wakeUpNs);
     ~PathEmulator();
     PathEmulator(const PathEmulator &) = delete;
     PathEmulator &operator=(const PathEmulator &) = delete;

@@ -43,8 +43,7 @@ DelayLine::Settings PathRig::ackLine(const NetBenchTexts::PathSpec &path, const 
 }
 
 std::unique_ptr<PathRig> PathRig::make(const NetBenchTexts::PathSpec &path, const QStringList &senderLines,
-                                       const QStringList &receiverLines, const Calibration &calibration,
-                                       QString *error)
+    const QStringList &receiverLines, const Calibration &calibration, QString *error)
 {
     std::unique_ptr<PathRig> rig(new PathRig);
     rig->m_sender = NetNamespace::create(error);
@@ -53,20 +52,19 @@ std::unique_ptr<PathRig> PathRig::make(const NetBenchTexts::PathSpec &path, cons
     rig->m_receiver = NetNamespace::create(error);
     if (!rig->m_receiver)
         return nullptr;
-    const QStringList common = QStringList{NetBenchTexts::noMetricsSave} + NetBenchTexts::stockLines;
+    const QStringList common = QStringList {NetBenchTexts::noMetricsSave} + NetBenchTexts::stockLines;
     rig->m_senderReport = configure(*rig->m_sender, common + senderLines);
     rig->m_receiverReport = configure(*rig->m_receiver, common + receiverLines);
 
     rig->m_senderTun = std::make_unique<Tun>(*rig->m_sender, NetBenchTexts::senderDevice, NetBenchTexts::senderAddress,
-                                             NetBenchTexts::receiverAddress, error);
+        NetBenchTexts::receiverAddress, error);
     if (!rig->m_senderTun->isValid())
         return nullptr;
     rig->m_receiverTun = std::make_unique<Tun>(*rig->m_receiver, NetBenchTexts::receiverDevice,
-                                               NetBenchTexts::receiverAddress, NetBenchTexts::senderAddress, error);
+        NetBenchTexts::receiverAddress, NetBenchTexts::senderAddress, error);
     if (!rig->m_receiverTun->isValid())
         return nullptr;
     rig->m_emulator = std::make_unique<PathEmulator>(rig->m_senderTun->fd(), rig->m_receiverTun->fd(),
-                                                     dataLine(path, calibration), ackLine(path, calibration),
-                                                     calibration.wakeUpNs);
+        dataLine(path, calibration), ackLine(path, calibration), calibration.wakeUpNs);
     return rig;
 }

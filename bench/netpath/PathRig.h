@@ -31,8 +31,7 @@ public:
     };
 
     static std::unique_ptr<PathRig> make(const NetBenchTexts::PathSpec &path, const QStringList &senderLines,
-                                         const QStringList &receiverLines, const Calibration &calibration,
-                                         QString *error);
+        const QStringList &receiverLines, const Calibration &calibration, QString *error);
 
     const NetNamespace &sender() const { return *m_sender; }
     const NetNamespace &receiver() const { return *m_receiver; }

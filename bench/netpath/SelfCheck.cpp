@@ -28,7 +28,7 @@ double payloadRate(double ipBits)
 std::int64_t lateP99(PathRig &rig)
 {
     return std::max(rig.emulator().dataCounters().lateness.quantileNs(0.99),
-                    rig.emulator().ackCounters().lateness.quantileNs(0.99));
+        rig.emulator().ackCounters().lateness.quantileNs(0.99));
 }
 
 } // namespace
@@ -38,8 +38,10 @@ FloodResult flood(PathRig &rig, double rateBitsPerSecond)
     FloodResult result;
     const int seconds = 4;
     UdpResult stream;
-    std::thread sender([&] { stream = udpStream(rig, payloadRate(1.25 * rateBitsPerSecond), payloadBytes, seconds,
-                           NetNamespace::Class::Normal); });
+    std::thread sender([&] {
+        stream
+            = udpStream(rig, payloadRate(1.25 * rateBitsPerSecond), payloadBytes, seconds, NetNamespace::Class::Normal);
+    });
     // Once the stream has started and the queue has filled, two seconds of
     // what leaves the line and of how late it left, as a transfer is measured
     // after its start.
@@ -84,22 +86,22 @@ SelfCheck checkPath(PathRig &rig, const NetBenchTexts::PathSpec &path)
     const std::uint64_t queueDropsBefore = data.queueDrops.load();
     const double packetBits = (payloadBytes + udpOverhead) * 8.0;
     const int lossSeconds = int(std::ceil(lossPackets / (0.3 * rate / packetBits)));
-    const UdpResult loss =
-        udpStream(rig, payloadRate(0.3 * rate), payloadBytes, lossSeconds, NetNamespace::Class::Timing);
+    const UdpResult loss
+        = udpStream(rig, payloadRate(0.3 * rate), payloadBytes, lossSeconds, NetNamespace::Class::Timing);
     const double queueDrops = double(data.queueDrops.load() - queueDropsBefore);
     const double reachedLink = loss.sentPackets - queueDrops;
     const double share = reachedLink > 0 ? (loss.lostPackets - queueDrops) / reachedLink : 0;
     const bool lossOk = loss.error.isEmpty() && reachedLink >= 10000 && std::abs(share - path.loss) <= 0.003;
     all = all && lossOk;
     check.lines << verdict(lossOk)
-            + (loss.error.isEmpty()
-                   ? QStringLiteral("random loss %1 % of %2 packets that reached the link, set %3 % (within 0.3 points; "
-                                    "%4 more dropped by the queue)")
-                         .arg(share * 100, 0, 'f', 2)
-                         .arg(reachedLink)
-                         .arg(path.loss * 100, 0, 'f', 2)
-                         .arg(queueDrops)
-                   : QStringLiteral("random loss not measured: ") + loss.error);
+            + (loss.error.isEmpty() ? QStringLiteral(
+                   "random loss %1 % of %2 packets that reached the link, set %3 % (within 0.3 points; "
+                   "%4 more dropped by the queue)")
+                                          .arg(share * 100, 0, 'f', 2)
+                                          .arg(reachedLink)
+                                          .arg(path.loss * 100, 0, 'f', 2)
+                                          .arg(queueDrops)
+                                    : QStringLiteral("random loss not measured: ") + loss.error);
     const std::int64_t lossLate = lateP99(rig);
 
     const FloodResult flooded = flood(rig, rate);
@@ -107,20 +109,21 @@ SelfCheck checkPath(PathRig &rig, const NetBenchTexts::PathSpec &path)
     all = all && rateOk;
     check.lines << verdict(rateOk)
             + (flooded.error.isEmpty()
-                   ? QStringLiteral("link rate %1 Mbit/s in IP bytes under a flood, set %2 (within 5 %)")
-                         .arg(flooded.bitsPerSecond / 1e6, 0, 'f', 2)
-                         .arg(rate / 1e6, 0, 'f', 0)
-                   : QStringLiteral("link rate not measured: ") + flooded.error);
+                    ? QStringLiteral("link rate %1 Mbit/s in IP bytes under a flood, set %2 (within 5 %)")
+                          .arg(flooded.bitsPerSecond / 1e6, 0, 'f', 2)
+                          .arg(rate / 1e6, 0, 'f', 0)
+                    : QStringLiteral("link rate not measured: ") + flooded.error);
 
     const std::int64_t p99 = std::max(lossLate, flooded.lateP99Ns);
     const bool lateOk = double(p99) < bound;
     all = all && lateOk;
     check.lines << verdict(lateOk)
-            + QStringLiteral("99 % of packets delivered at most %1 ms late, under the loss stream and "
-                             "the flood (bound %2 ms, 2 % of the RTT)")
+            + QStringLiteral("99 % of packets delivered at most %1 ms late (bound %2 ms, 2 % of the RTT): "
+                             "%3 ms under the loss stream, %4 ms under the flood")
                   .arg(p99 / 1e6, 0, 'f', 3)
                   .arg(bound / 1e6, 0, 'f', 3)
-            + QStringLiteral("; %1 ms under the loss stream, %2 ms under the flood").arg(lossLate / 1e6, 0, 'f', 3).arg(flooded.lateP99Ns / 1e6, 0, 'f', 3);
+                  .arg(lossLate / 1e6, 0, 'f', 3)
+                  .arg(flooded.lateP99Ns / 1e6, 0, 'f', 3);
     check.passed = all;
     return check;
 }

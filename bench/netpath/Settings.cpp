@@ -46,9 +46,8 @@ SettingList makeSettings(const QString &available, bool hasFq)
         return list;
     }
     const QString stock = NetBenchTexts::stockCongestionControl;
-    const auto senderChoice = [&stock](const QStringList &lines) {
-        return lineValue(lines, NetBenchTexts::congestionControlKey, stock);
-    };
+    const auto senderChoice
+        = [&stock](const QStringList &lines) { return lineValue(lines, NetBenchTexts::congestionControlKey, stock); };
     QStringList tweak = {NetBenchTexts::tweakBbrLine};
     if (hasFq)
         tweak.prepend(NetBenchTexts::tweakQdiscLine);
@@ -58,20 +57,21 @@ SettingList makeSettings(const QString &available, bool hasFq)
         {QStringLiteral("b"), QStringLiteral("Velkor, all boxes"), all, senderChoice(all)},
         {QStringLiteral("c"), QStringLiteral("Velkor, no box"), none, senderChoice(none)},
         {QStringLiteral("d"), hasFq ? QStringLiteral("BBR with fq") : QStringLiteral("BBR alone (no fq)"), tweak,
-         senderChoice(tweak)},
+            senderChoice(tweak)},
     };
     list.notes << QStringLiteral("(a) Debian's stock kernel: %1, CUBIC chosen per connection.")
                       .arg(NetBenchTexts::stockLines.join(QStringLiteral(", ")));
     list.notes << QStringLiteral("(b) and (c) are the engine's \"Generar conf\" (Velkor1::BuildConf) on a kernel with "
                                  "(a)'s sizes, with no record and no drop-in file; BBR offered: %1, fq: %2.")
-                      .arg(available, hasFq ? QStringLiteral("yes") : QStringLiteral("no (nothing was loaded to find out)"));
+                      .arg(available,
+                          hasFq ? QStringLiteral("yes") : QStringLiteral("no (nothing was loaded to find out)"));
     list.notes << QStringLiteral("(d) the common two-line tweak%1.")
                       .arg(hasFq ? QString() : QStringLiteral(": this kernel has no fq, so BBR alone"));
     const QString noneRmem = lineValue(none, QStringLiteral("net.ipv4.tcp_rmem"), QString());
     list.notes << (noneRmem == NetBenchTexts::throughputProfileRmem
-                       ? QStringLiteral("A throughput profile's tcp_rmem %1 is (c)'s, so it is not measured again.")
-                             .arg(NetBenchTexts::throughputProfileRmem)
-                       : QStringLiteral("A throughput profile's tcp_rmem %1 differs from (c)'s %2; it is not measured.")
-                             .arg(NetBenchTexts::throughputProfileRmem, noneRmem));
+            ? QStringLiteral("A throughput profile's tcp_rmem %1 is (c)'s, so it is not measured again.")
+                  .arg(NetBenchTexts::throughputProfileRmem)
+            : QStringLiteral("A throughput profile's tcp_rmem %1 differs from (c)'s %2; it is not measured.")
+                  .arg(NetBenchTexts::throughputProfileRmem, noneRmem));
     return list;
 }

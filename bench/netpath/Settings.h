@@ -8,8 +8,8 @@
 // on top of Debian's stock ones at one end of the path.
 struct Setting
 {
-    QString id;    // a, b, c, d
-    QString name;  // as the table shows it
+    QString id;   // a, b, c, d
+    QString name; // as the table shows it
     QStringList lines;
     // The congestion control the sender uses when the setting is on the sender.
     QString congestionControl;

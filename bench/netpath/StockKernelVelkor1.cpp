@@ -15,7 +15,8 @@ StockKernelVelkor1::StockKernelVelkor1(const QString &available, bool hasFq)
     QList<ConfEntry> values = SizeFloors::linuxDefaults();
     values.append({ConfText::availableCongestionControl, available});
     for (const ConfEntry &entry : values) {
-        const QString file = m_dir.filePath(QStringLiteral("proc/") + QString(entry.key).replace(QLatin1Char('.'), QLatin1Char('/')));
+        const QString file
+            = m_dir.filePath(QStringLiteral("proc/") + QString(entry.key).replace(QLatin1Char('.'), QLatin1Char('/')));
         QDir().mkpath(QFileInfo(file).path());
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly) || out.write(entry.value.toUtf8() + '\n') < 0)

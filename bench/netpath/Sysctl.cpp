@@ -23,7 +23,7 @@ namespace Sysctl {
 
 Result write(const NetNamespace &ns, const QString &key, const QString &value)
 {
-    Result result{Outcome::Applied, QString()};
+    Result result {Outcome::Applied, QString()};
     QString error;
     const QByteArray path = QFile::encodeName(procPath(key));
     const QByteArray bytes = value.toUtf8() + '\n';

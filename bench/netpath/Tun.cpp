@@ -19,11 +19,11 @@ Tun::Tun(const NetNamespace &ns, const QString &name, const QString &address, co
         [&] {
             const int fd = open(NetBenchTexts::tunDevice, O_RDWR | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0) {
-                problem = QStringLiteral("%1: %2").arg(QString::fromLatin1(NetBenchTexts::tunDevice),
-                                                        QString::fromLocal8Bit(std::strerror(errno)));
+                problem = QStringLiteral("%1: %2").arg(
+                    QString::fromLatin1(NetBenchTexts::tunDevice), QString::fromLocal8Bit(std::strerror(errno)));
                 return;
             }
-            ifreq request{};
+            ifreq request {};
             request.ifr_flags = IFF_TUN | IFF_NO_PI;
             std::strncpy(request.ifr_name, deviceName.constData(), IFNAMSIZ - 1);
             if (ioctl(fd, TUNSETIFF, &request) != 0) {
@@ -40,9 +40,10 @@ Tun::Tun(const NetNamespace &ns, const QString &name, const QString &address, co
     }
     const QList<QStringList> steps = {
         {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")},
-        {QStringLiteral("addr"), QStringLiteral("add"), address, QStringLiteral("peer"), peer, QStringLiteral("dev"), name},
-        {QStringLiteral("link"), QStringLiteral("set"), name, QStringLiteral("mtu"), QString::number(NetBenchTexts::mtu),
-         QStringLiteral("up")},
+        {QStringLiteral("addr"), QStringLiteral("add"), address, QStringLiteral("peer"), peer, QStringLiteral("dev"),
+            name},
+        {QStringLiteral("link"), QStringLiteral("set"), name, QStringLiteral("mtu"),
+            QString::number(NetBenchTexts::mtu), QStringLiteral("up")},
     };
     for (const QStringList &step : steps) {
         QString output;

@@ -46,8 +46,8 @@ QString whyNot()
     QString error;
     if (!NetNamespace::create(&error))
         return QStringLiteral("no network namespace can be made (%1)").arg(error);
-    for (const QString &program : {NetBenchTexts::ip, NetBenchTexts::iperf3, NetBenchTexts::ping, NetBenchTexts::ss,
-                                   NetBenchTexts::gnuplot}) {
+    for (const QString &program :
+        {NetBenchTexts::ip, NetBenchTexts::iperf3, NetBenchTexts::ping, NetBenchTexts::ss, NetBenchTexts::gnuplot}) {
         if (!QFileInfo(program).isExecutable())
             return program + QStringLiteral(" is not installed");
     }
@@ -72,7 +72,8 @@ struct CellPlan
 // delay set (1 ms, taken off), on a link far faster than the machine.
 std::int64_t measureTransit(std::int64_t wakeUpNs, QString *error)
 {
-    const NetBenchTexts::PathSpec bare = {QStringLiteral("bare"), QStringLiteral("no delay"), 10000000000ULL, 1, 0, 100};
+    const NetBenchTexts::PathSpec bare
+        = {QStringLiteral("bare"), QStringLiteral("no delay"), 10000000000ULL, 1, 0, 100};
     PathRig::Calibration calibration;
     calibration.wakeUpNs = wakeUpNs;
     std::unique_ptr<PathRig> rig = PathRig::make(bare, {}, {}, calibration, error);
@@ -90,8 +91,8 @@ void printCeiling(const PathRig::Calibration &calibration)
 {
     double honest = 0;
     for (double rate = 100e6; rate <= 3200e6; rate *= 2) {
-        const NetBenchTexts::PathSpec path = {QStringLiteral("ceiling"), QStringLiteral("ceiling"),
-                                              static_cast<std::uint64_t>(rate), 10, 0, 1};
+        const NetBenchTexts::PathSpec path
+            = {QStringLiteral("ceiling"), QStringLiteral("ceiling"), static_cast<std::uint64_t>(rate), 10, 0, 1};
         QString error;
         std::unique_ptr<PathRig> rig = PathRig::make(path, {}, {}, calibration, &error);
         if (!rig) {
@@ -110,7 +111,8 @@ void printCeiling(const PathRig::Calibration &calibration)
             break;
         honest = rate;
     }
-    print(honest > 0 ? QStringLiteral("The highest rate the emulator emulates honestly here: %1 Mbit/s.").arg(honest / 1e6, 0, 'f', 0)
+    print(honest > 0 ? QStringLiteral("The highest rate the emulator emulates honestly here: %1 Mbit/s.")
+                           .arg(honest / 1e6, 0, 'f', 0)
                      : QStringLiteral("The emulator does not even keep 100 Mbit/s honestly here."));
 }
 
@@ -123,14 +125,14 @@ struct CellRun
 };
 
 CellRun runCell(const NetBenchTexts::PathSpec &path, const CellPlan &entry, const PathRig::Calibration &calibration,
-                const Durations &durations)
+    const Durations &durations)
 {
     CellRun run;
     const QStringList none;
     const QStringList &senderLines = entry.end == TunedEnd::Sender ? entry.setting->lines : none;
     const QStringList &receiverLines = entry.end == TunedEnd::Receiver ? entry.setting->lines : none;
-    const QString congestionControl =
-        entry.end == TunedEnd::Sender ? entry.setting->congestionControl : NetBenchTexts::stockCongestionControl;
+    const QString congestionControl
+        = entry.end == TunedEnd::Sender ? entry.setting->congestionControl : NetBenchTexts::stockCongestionControl;
     std::unique_ptr<PathRig> rig = PathRig::make(path, senderLines, receiverLines, calibration, &run.result.error);
     if (!rig)
         return run;
@@ -161,11 +163,11 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption quickOption(QStringLiteral("quick"), QStringLiteral("One short run per cell."));
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs per cell (at least 3)."),
-                                        QStringLiteral("n"), QStringLiteral("3"));
-    const QCommandLineOption pathsOption(QStringLiteral("paths"), QStringLiteral("Comma-separated path ids."),
-                                         QStringLiteral("ids"));
+        QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption pathsOption(
+        QStringLiteral("paths"), QStringLiteral("Comma-separated path ids."), QStringLiteral("ids"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Folder for the table and the plot."),
-                                       QStringLiteral("folder"), QStringLiteral("build/bench-net"));
+        QStringLiteral("folder"), QStringLiteral("build/bench-net"));
     parser.addOptions({quickOption, runsOption, pathsOption, outOption});
     parser.process(app);
 
@@ -238,8 +240,8 @@ int main(int argc, char **argv)
 
     QList<CellPlan> plan = {{&settings.settings[0], TunedEnd::Neither}};
     for (int i = 1; i < settings.settings.size(); ++i) {
-        plan << CellPlan{&settings.settings[i], TunedEnd::Receiver};
-        plan << CellPlan{&settings.settings[i], TunedEnd::Sender};
+        plan << CellPlan {&settings.settings[i], TunedEnd::Receiver};
+        plan << CellPlan {&settings.settings[i], TunedEnd::Sender};
     }
 
     QList<Cell> cells;
@@ -247,7 +249,8 @@ int main(int argc, char **argv)
     std::map<QString, bool> shownEnds;
     for (const NetBenchTexts::PathSpec &path : paths) {
         const Durations durations = durationsFor(path, quick);
-        print(QStringLiteral("\n== %1: %2 Mbit/s, RTT %3 ms, loss %4 %, queue %5 BDP; transfers of %6 s after %7 s left out")
+        print(QStringLiteral(
+            "\n== %1: %2 Mbit/s, RTT %3 ms, loss %4 %, queue %5 BDP; transfers of %6 s after %7 s left out")
                   .arg(path.name)
                   .arg(path.rateBitsPerSecond / 1000000)
                   .arg(path.rttMs)
@@ -274,7 +277,7 @@ int main(int argc, char **argv)
         }
         const qsizetype firstCell = cells.size();
         for (const CellPlan &entry : plan)
-            cells << Cell{path, entry.setting->id, entry.setting->name, entry.end, {}, {}};
+            cells << Cell {path, entry.setting->id, entry.setting->name, entry.end, {}, {}};
         const int lanes = lanesFor(path);
         if (lanes > 1)
             print(QStringLiteral("  %1 cells at a time, each over its own emulated path.").arg(lanes));
@@ -284,7 +287,8 @@ int main(int argc, char **argv)
                 std::vector<CellRun> done(count);
                 std::vector<std::thread> workers;
                 for (int k = 0; k < count; ++k)
-                    workers.emplace_back([&, k] { done[k] = runCell(path, std::as_const(plan)[first + k], calibration, durations); });
+                    workers.emplace_back(
+                        [&, k] { done[k] = runCell(path, std::as_const(plan)[first + k], calibration, durations); });
                 for (std::thread &worker : workers)
                     worker.join();
                 for (int k = 0; k < count; ++k) {
@@ -301,11 +305,14 @@ int main(int argc, char **argv)
                     const TransferResult &result = done[k].result;
                     if (!result.error.isEmpty()) {
                         cell.errors << result.error;
-                        print(QStringLiteral("  run %1 (%2) %3: %4").arg(run + 1).arg(entry.setting->id, endName(entry.end), result.error));
+                        print(QStringLiteral("  run %1 (%2) %3: %4")
+                                  .arg(run + 1)
+                                  .arg(entry.setting->id, endName(entry.end), result.error));
                         continue;
                     }
                     cell.runs << result;
-                    print(QStringLiteral("  run %1 (%2) %3: %4 Mbit/s, %5 retransmits, RTT %6 ms, %7, 99 % of packets at most %8 ms late")
+                    print(QStringLiteral("  run %1 (%2) %3: %4 Mbit/s, %5 retransmits, RTT %6 ms, %7, 99 % of packets "
+                                         "at most %8 ms late")
                               .arg(run + 1)
                               .arg(entry.setting->id, endName(entry.end))
                               .arg(result.goodputBitsPerSecond / 1e6, 0, 'f', 1)
@@ -320,9 +327,10 @@ int main(int argc, char **argv)
 
     const QString table = resultTable(cells);
     const QString ratios = ratioTable(cells);
-    print(QStringLiteral("\nGoodput is iperf3's, measured after slow start; \"of limit\" is its share of rate × MSS/MTU × "
-                         "(1 − loss); retransmissions are the sender's; RTT loaded is the median ping alongside; the "
-                         "limited times are shares of the sender's busy time (ss -tin).\n"));
+    print(QStringLiteral(
+        "\nGoodput is iperf3's, measured after slow start; \"of limit\" is its share of rate × MSS/MTU × "
+        "(1 − loss); retransmissions are the sender's; RTT loaded is the median ping alongside; the "
+        "limited times are shares of the sender's busy time (ss -tin).\n"));
     print(table);
     print(QStringLiteral("Goodput ratios (medians):\n"));
     print(ratios);
@@ -334,9 +342,9 @@ int main(int argc, char **argv)
     if (tableFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
         tableFile.write((table + QLatin1Char('\n') + ratios).toUtf8());
     const QString png = QDir(folder).absoluteFilePath(QStringLiteral("bench-net.png"));
-    const QString plotError =
-        drawPlot(cells, QDir(folder).absolutePath(), png,
-                 QStringLiteral("Velkor bench-net, kernel %1%2").arg(QSysInfo::kernelVersion(), quick ? QStringLiteral(", QUICK") : QString()));
+    const QString plotError = drawPlot(cells, QDir(folder).absolutePath(), png,
+        QStringLiteral("Velkor bench-net, kernel %1%2")
+            .arg(QSysInfo::kernelVersion(), quick ? QStringLiteral(", QUICK") : QString()));
     print(plotError.isEmpty() ? QStringLiteral("Plot: ") + png : plotError);
     print(QStringLiteral("Took %1 s.").arg(total.elapsed() / 1000));
     if (!refusedPaths.isEmpty()) {

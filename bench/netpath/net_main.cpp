@@ -86,7 +86,9 @@ std::int64_t measureTransit(std::int64_t wakeUpNs, QString *error)
 }
 
 // The highest link rate the emulator keeps within 5 % while delivering on
-// time (2 % of a 10 ms RTT for 99 % of packets), doubling from 100 Mbit/s.
+// time (2 % of a 10 ms RTT for 99 % of packets), doubling from 100 Mbit/s
+// until the rate is no longer kept. A rung that was late (a stall of the
+// machine) is shown as such and the next one is still tried.
 void printCeiling(const PathRig::Calibration &calibration)
 {
     double honest = 0;
@@ -100,20 +102,24 @@ void printCeiling(const PathRig::Calibration &calibration)
             return;
         }
         const FloodResult result = flood(*rig, rate);
-        const bool ok = result.error.isEmpty() && std::abs(result.bitsPerSecond - rate) <= 0.05 * rate
-            && result.lateP99Ns < 200000;
+        const bool rateKept = result.error.isEmpty() && std::abs(result.bitsPerSecond - rate) <= 0.05 * rate;
+        const bool onTime = result.lateP99Ns < 200000;
         print(QStringLiteral("  at %1 Mbit/s: %2 Mbit/s out, 99 % of packets at most %3 ms late%4")
                   .arg(rate / 1e6, 0, 'f', 0)
                   .arg(result.bitsPerSecond / 1e6, 0, 'f', 1)
                   .arg(result.lateP99Ns / 1e6, 0, 'f', 3)
-                  .arg(result.error.isEmpty() ? QString() : QStringLiteral(" (") + result.error + QLatin1Char(')')));
-        if (!ok)
+                  .arg(!result.error.isEmpty() ? QStringLiteral(" (") + result.error + QLatin1Char(')')
+                          : !rateKept          ? QStringLiteral(": rate not kept")
+                          : !onTime            ? QStringLiteral(": late")
+                                               : QString()));
+        if (!rateKept)
             break;
-        honest = rate;
+        if (onTime)
+            honest = rate;
     }
     print(honest > 0 ? QStringLiteral("The highest rate the emulator emulates honestly here: %1 Mbit/s.")
                            .arg(honest / 1e6, 0, 'f', 0)
-                     : QStringLiteral("The emulator does not even keep 100 Mbit/s honestly here."));
+                     : QStringLiteral("The emulator kept no rate from 100 Mbit/s up on time here."));
 }
 
 // One run of a cell: its own path, fresh, and one transfer over it.

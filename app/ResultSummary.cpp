@@ -1,6 +1,7 @@
 #include "ResultSummary.h"
 
 #include "AccessibleTexts.h"
+#include "CompareTexts.h"
 #include "ConfEntries.h"
 #include "EngineTexts.h"
 
@@ -32,6 +33,20 @@ QString status(const QString &report)
 QString conf(const QString &conf)
 {
     return AccessibleTexts::confSettings.arg(confEntries(conf).size());
+}
+
+QString applied(const QString &shown, qsizetype settings)
+{
+    // The text ends with the check's last line end.
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    const qsizetype at = lines.size() - 2 - settings;
+    if (at >= 0 && lines.last().isEmpty()) {
+        for (qsizetype inForce = 0; inForce <= settings; ++inForce) {
+            if (lines[at] == CompareTexts::inForce.arg(inForce).arg(settings))
+                return lines[at];
+        }
+    }
+    return firstLine(shown);
 }
 
 } // namespace ResultSummary

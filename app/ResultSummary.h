@@ -16,4 +16,11 @@ QString status(const QString &report);
 // After "Generar conf": how many settings the file text `conf` holds.
 QString conf(const QString &conf);
 
+// After "Aplicar (root)", whose text `shown` is for a file of `settings`
+// settings: the heading of the check of what is in force when the file was
+// installed, else the first line. The check is the text's last block, its
+// heading followed by one line per setting; anything before it may be what a
+// login profile printed, so nowhere else counts.
+QString applied(const QString &shown, qsizetype settings);
+
 } // namespace ResultSummary

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "FittingCheckBox.h"
-#include "SystemFiles.h"
 
 #include <QMainWindow>
 
@@ -83,11 +82,8 @@ public:
     bool _HelpAcercade_Action();
     // Shows, for the file the check boxes build, each value beside the kernel's.
     bool _FileComparar_Action();
-    // Asks, then removes the drop-in file and sets the recorded values back.
+    // Asks, then has root remove the drop-in file and set back what still has Velkor's value.
     bool _FileRestaurar_Action();
-
-    // Where the kernel's values and the drop-in file are; tests point them at fixtures.
-    void setSystemFiles(const SystemFiles &files);
 
     // How many times its table of positions and sizes the layout is drawn.
     qreal layoutScale() const { return m_layoutScale; }
@@ -142,7 +138,6 @@ private:
     void showResult(const QString &text, const QString &summary);
 
     EngineFactory m_engineFactory;
-    SystemFiles m_systemFiles;
     qreal m_layoutScale = 1.0;
     // The size the window itself chose last: any other the user gave it.
     QSize m_chosenSize;

@@ -11,24 +11,18 @@
 #include <QMessageBox>
 #include <QTextEdit>
 
-void Window1::setSystemFiles(const SystemFiles &files)
-{
-    m_systemFiles = files;
-}
-
 bool Window1::_FileComparar_Action()
 {
     const TuningOptions o = tuningOptions();
-    const SystemFiles files = m_systemFiles;
-    showEngineResult([o, files](Velkor1 &engine) {
-        return compareReport(engine.BuildConf(o.ecn, o.backlog, o.timeouts, o.bbr), files);
+    showEngineResult([o](Velkor1 &engine) {
+        return compareReport(engine.BuildConf(o.ecn, o.backlog, o.timeouts, o.bbr), engine.Files());
     }, ResultSummary::firstLine);
     return true;
 }
 
 bool Window1::_FileRestaurar_Action()
 {
-    const RestorePlan plan = RestorePlan::make(m_systemFiles);
+    const RestorePlan plan = RestorePlan::make(m_engineFactory()->Files());
     if (plan.nothingToRestore()) {
         showResult(plan.nothingMessage(), ResultSummary::firstLine(plan.nothingMessage()));
         return true;

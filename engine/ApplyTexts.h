@@ -12,13 +12,20 @@ inline const QString defaultTempFolder = QStringLiteral("/tmp");
 // mkstemp makes unique.
 inline const QString tempFileTemplate = QStringLiteral("velkor_%1_XXXXXX");
 
-inline const QString probeTemplate = QStringLiteral("/tmp/velkor-probe.XXXXXX");
-inline const QString makeProbeFile = QStringLiteral("mktemp ") + probeTemplate;
-// Root's user id, written into the user's existing probe file. dd opens it
-// without creating it: a root shell's ">" on a file that someone else owns in
-// the sticky /tmp is refused where fs.protected_regular is on (Debian's default).
-inline const QString probeScript = QStringLiteral("/usr/bin/id -u 2>/dev/null | /bin/dd of=%1 conv=notrunc,nocreat status=none 2>/dev/null");
-inline const QString probeFolder = QStringLiteral("/tmp");
+// Root's answers: one file per run, in a folder that root alone can write.
+inline const QString answerFolder = QStringLiteral("/run/velkor");
+// First in every root script; %1 is this run's token. Root makes its folder
+// and goes on only when that is a real folder of root's with mode 0755 (stat's
+// "%f" in hex: 41ed, which no link or file has); it removes the answers of runs
+// long over (another run may be reading its own right now), then writes its
+// user id under the token, creating the file exclusively (a name that is there
+// already fails) and readable by the user who asked.
+inline const QString answerScript =
+    QStringLiteral("/usr/bin/mkdir -p -m 0755 ") + answerFolder + QStringLiteral(" 2>/dev/null; "
+    "[ \"$(/usr/bin/stat -c '%u %f' ") + answerFolder + QStringLiteral(" 2>/dev/null)\" = '0 41ed' ] || "
+    "{ echo 'Velkor: ") + answerFolder + QStringLiteral(" no es una carpeta de root con modo 0755; no se ha hecho nada.' >&2; exit 1; }\n"
+    "/usr/bin/find ") + answerFolder + QStringLiteral(" -maxdepth 1 -type f -mmin +10 -delete\n"
+    "( umask 022; set -o noclobber; /usr/bin/id -u > ") + answerFolder + QStringLiteral("/%1 ) || exit 1");
 inline const QString rootUserId = QStringLiteral("0");
 
 // Reloads every sysctl file, leaving out the complaints about keys that root may
@@ -43,7 +50,6 @@ inline const QString asRoot = QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"%1
 inline const QString lineEnd = QStringLiteral("\n");
 
 inline const QString tempFileError = QStringLiteral("Error creando fichero temporal: ");
-inline const QString probeFileError = QStringLiteral("Error creando fichero de comprobación: ");
 inline const QString textTooLong = QStringLiteral(
     "No se instala nada: el texto generado ocupa %1 bytes y el máximo es %2.");
 

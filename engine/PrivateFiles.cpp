@@ -1,7 +1,6 @@
 #include "PrivateFiles.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
@@ -61,82 +60,4 @@ QString writeNewPrivateFile(const QString &pathTemplate, const QByteArray &conte
     ::unlink(path.constData());
     *error = systemMessage(written ? closeError : writeError);
     return QString();
-}
-
-QString writeFileDurably(const QString &path, const QByteArray &content)
-{
-    const QByteArray nativePath = QFile::encodeName(path);
-    QByteArray partPath = nativePath + ".XXXXXX";
-    const int fd = ::mkostemp(partPath.data(), O_CLOEXEC);
-    if (fd < 0)
-        return systemMessage(errno);
-    bool done = writeAll(fd, content) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && done) {
-        done = false;
-        error = errno;
-    }
-    if (!done) {
-        ::unlink(partPath.constData());
-        return systemMessage(error);
-    }
-    const QString renameError = renameDurably(QFile::decodeName(partPath), path);
-    // Not renamed: the part goes. Renamed but not flushed: the file goes, so
-    // that nothing stands there that the caller was told is not.
-    if (!renameError.isEmpty() && ::unlink(partPath.constData()) != 0)
-        ::unlink(nativePath.constData());
-    return renameError;
-}
-
-QString renameDurably(const QString &from, const QString &to)
-{
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return systemMessage(errno);
-    // The rename itself reaches the disk only with its folder.
-    const QByteArray folder = QFile::encodeName(QFileInfo(to).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return systemMessage(errno);
-    const bool synced = ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    return synced ? QString() : systemMessage(error);
-}
-
-QString createUniqueFile(const QString &pathTemplate, QString *error)
-{
-    QByteArray path = QFile::encodeName(pathTemplate);
-    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0) {
-        *error = systemMessage(errno);
-        return QString();
-    }
-    ::close(fd);
-    return QFile::decodeName(path);
-}
-
-std::optional<QByteArray> takeOwnFile(const QString &path, qint64 limit)
-{
-    const QByteArray nativePath = QFile::encodeName(path);
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info;
-    const bool own = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
-    QByteArray content(own ? limit : 0, '\0');
-    qsizetype filled = 0;
-    while (own && filled < content.size()) {
-        const ssize_t n = ::read(fd, content.data() + filled, size_t(content.size() - filled));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        filled += n;
-    }
-    ::close(fd);
-    if (!own)
-        return std::nullopt;
-    ::unlink(nativePath.constData());
-    content.truncate(filled);
-    return content;
 }

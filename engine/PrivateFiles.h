@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 // Files that a root command later reads or writes, made so that no other user
 // can put something of theirs in their place.
 
@@ -16,28 +14,8 @@
 // file behind.
 QString writeNewPrivateFile(const QString &pathTemplate, const QByteArray &content, QString *error);
 
-// Puts `content` at `path` whole or not at all: written beside it with every
-// write checked, flushed to disk, then renamed over it, the folder flushed too.
-// Readable and writable by the user alone. Returns an empty text on success,
-// otherwise the system's message; on failure nothing new is left behind (a full
-// disk is a failure, not an empty file).
-QString writeFileDurably(const QString &path, const QByteArray &content);
-
-// Renames `from` to `to` in the same folder and flushes the folder to disk.
-// Returns an empty text, or the system's message.
-QString renameDurably(const QString &from, const QString &to);
-
 // Whether `path` names a regular file (not a link) that belongs to this user.
 bool isOwnRegularFile(const QString &path);
 
-// Creates a new empty file from a mkstemp template (ending in XXXXXX). Returns
-// its path, or an empty text and the system's message in `error`.
-QString createUniqueFile(const QString &pathTemplate, QString *error);
-
 // The system's message for an error number (errno).
 QString systemMessage(int error);
-
-// Reads at most `limit` bytes of the user's own regular file at `path` (never
-// through a link) and removes it. Nothing when it is not such a file.
-std::optional<QByteArray> takeOwnFile(const QString &path, qint64 limit);
-

@@ -1,6 +1,5 @@
 #include "Restore.h"
 
-#include "ApplyTexts.h"
 #include "CompareTexts.h"
 #include "KernelValues.h"
 #include "RestorePlan.h"
@@ -9,11 +8,33 @@
 #include "ValueComparison.h"
 #include "Velkor1.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 
 namespace {
+
+// What became of the recorded keys, as the kernel has them now.
+struct RecordedKeys
+{
+    QList<ConfEntry> notBack;      // still Velkor's value: root did not set them back
+    QList<ChangedSince> leftAlone; // neither Velkor's value nor the recorded one
+};
+
+RecordedKeys recordedKeys(const RestorePlan &plan, const KernelValues &kernel)
+{
+    RecordedKeys keys;
+    for (const ConfEntry &recorded : plan.record.values) {
+        const std::optional<QString> now = kernel.value(recorded.key);
+        if (!now || *now == recorded.value)
+            continue;
+        if (plan.velkorsValue(recorded.key) == now)
+            keys.notBack.append(recorded);
+        else
+            keys.leftAlone.append({recorded.key, *now, recorded.value});
+    }
+    return keys;
+}
 
 // The settings among `entries` that are still in force.
 QList<ConfEntry> stillInForce(const QList<ConfEntry> &entries, const KernelValues &kernel)
@@ -26,61 +47,53 @@ QList<ConfEntry> stillInForce(const QList<ConfEntry> &entries, const KernelValue
     return kept;
 }
 
-QString deleteRecord(const QString &path)
+// Whether anything is at `path`, a dangling link included.
+bool pathExists(const QString &path)
 {
-    QFile record(path);
-    return record.remove() ? RestoreTexts::recordDeleted.arg(path)
-                           : RestoreTexts::recordNotDeleted.arg(path, record.errorString());
+    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
 }
 
 } // namespace
 
 QString restore(Velkor1 &engine, const RestorePlan &plan)
 {
-    QString problem;
-    const QString probe = newProbeFile(&problem);
-    if (probe.isEmpty())
-        return ApplyTexts::probeFileError + problem + QLatin1Char('\n');
-    const RootRun run = runAsRoot(engine, probe, plan.rootScript());
+    const RootRun run = runAsRoot(engine, plan.files.runFolder, restoreScript());
 
     const KernelValues kernel(plan.files.sysctlRoot);
-    const QList<ConfEntry> &recorded = plan.record.values;
-    const bool dropInGone = !FileStamp::of(plan.files.dropIn).exists;
-    const bool allBack = stillInForce(plan.setBack, kernel).size() == plan.setBack.size();
+    const RecordedKeys keys = recordedKeys(plan, kernel);
+    const bool dropInGone = !pathExists(plan.files.dropIn);
+    const bool recordThere = pathExists(plan.files.record);
+    const bool done = run.rootRan && dropInGone && keys.notBack.isEmpty();
 
     QString report;
-    if (!run.rootRan) {
-        // Only root can write its answer into the probe: without it, nothing ran.
+    if (!run.rootRan)
+        // Only root can write its answer: without it, nothing ran.
         report = RestoreTexts::unchanged;
-        if (!dropInGone)
-            report += RestoreTexts::stillInstalled.arg(plan.files.dropIn);
-        if (plan.record.exists)
-            report += RestoreTexts::recordKept.arg(plan.recordPath);
-    } else if (dropInGone && allBack) {
+    else if (done)
         report = RestoreTexts::restored.arg(plan.files.dropIn);
-        if (!recorded.isEmpty())
-            report += deleteRecord(plan.recordPath);
-    } else {
+    else
         report = RestoreTexts::incomplete;
-        if (!dropInGone)
-            report += RestoreTexts::stillInstalled.arg(plan.files.dropIn);
-        if (plan.record.exists)
-            report += RestoreTexts::recordKept.arg(plan.recordPath);
-    }
+    if (!dropInGone)
+        report += RestoreTexts::stillInstalled.arg(plan.files.dropIn);
+    if (recordThere)
+        report += RestoreTexts::recordKept.arg(plan.files.record);
+    else if (plan.record.exists && run.rootRan)
+        report += RestoreTexts::recordDeleted.arg(plan.files.record);
     if (!run.output.isEmpty())
         report += RestoreTexts::rootOutput.arg(run.output);
+    const QList<ConfEntry> &recorded = plan.record.values;
     if (!recorded.isEmpty()) {
         const ValueComparison comparison = ValueComparison::of(recorded, kernel);
         report += RestoreTexts::againstRecord.arg(comparison.inForceCount()).arg(recorded.size())
             + comparison.lines(CompareTexts::recordSide);
     }
-    if (!plan.changedSince.isEmpty())
-        report += RestoreTexts::leftChanged + plan.changedSinceLines();
+    if (run.rootRan && !keys.leftAlone.isEmpty())
+        report += RestoreTexts::leftChanged + changedLines(keys.leftAlone);
     const QList<ConfEntry> keptVelkorValue = stillInForce(plan.withoutRecordedValue(), kernel);
     if (run.rootRan && dropInGone && !keptVelkorValue.isEmpty())
         report += RestoreTexts::keepVelkorValue + listedValues(keptVelkorValue);
     report += plan.ignoredLines();
-    if (!run.rootRan || !dropInGone || !allBack)
-        report += QLatin1Char('\n') + plan.byHand();
+    if (!done)
+        report += QLatin1Char('\n') + plan.byHand(keys.notBack);
     return report;
 }

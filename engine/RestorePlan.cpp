@@ -5,8 +5,8 @@
 #include "RestoreTexts.h"
 #include "ShellQuoting.h"
 
-#include <QHash>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -21,7 +21,29 @@ QString assignmentWords(const QList<ConfEntry> &values)
     return words.join(QLatin1Char(' '));
 }
 
+// Velkor's keys, each with the form of its value, as root's script lists them.
+QString keyForms()
+{
+    QStringList forms;
+    for (const ConfEntry &entry : settableEntries()) {
+        const QStringList numbers = entry.value.split(QLatin1Char(' '));
+        const bool isNumbers = std::all_of(numbers.begin(), numbers.end(), [](const QString &n) {
+            bool ok = false;
+            n.toULongLong(&ok);
+            return ok;
+        });
+        forms << RestoreTexts::keyForm.arg(entry.key,
+                                           isNumbers ? QString::number(numbers.size()) : RestoreTexts::nameForm);
+    }
+    return forms.join(QLatin1Char(' '));
+}
+
 } // namespace
+
+QString restoreScript()
+{
+    return RestoreTexts::restoreScriptStart.arg(keyForms()) + ApplyTexts::reloadAll + RestoreTexts::restoreScriptEnd;
+}
 
 QString listedValues(const QList<ConfEntry> &entries)
 {
@@ -31,21 +53,23 @@ QString listedValues(const QList<ConfEntry> &entries)
     return text;
 }
 
-RestorePlan RestorePlan::make(const SystemFiles &files, const QString &recordPath)
+QString changedLines(const QList<ChangedSince> &changes)
 {
-    RestorePlan plan{files, recordPath, DropInFile::read(files.dropIn), readRecord(recordPath), {}, {}};
-    QHash<QString, QString> velkorsValues;
-    if (plan.dropIn.state == DropInFile::State::Present) {
-        for (const ConfEntry &entry : confEntries(plan.dropIn.text))
-            velkorsValues.insert(entry.key, KernelValues::normalised(entry.value));
-    }
+    QString text;
+    for (const ChangedSince &change : changes)
+        text += RestoreTexts::changedSinceLine.arg(change.key, change.now, change.before);
+    return text;
+}
+
+RestorePlan RestorePlan::make(const SystemFiles &files)
+{
+    RestorePlan plan{files, DropInFile::read(files.dropIn), readRecord(files), {}, {}, legacyHomeRecord()};
     const KernelValues kernel(files.sysctlRoot);
     for (const ConfEntry &recorded : std::as_const(plan.record.values)) {
         const std::optional<QString> now = kernel.value(recorded.key);
         if (!now || *now == recorded.value)
             continue;
-        const auto velkors = velkorsValues.constFind(recorded.key);
-        if (velkors != velkorsValues.constEnd() && *velkors == *now)
+        if (plan.velkorsValue(recorded.key) == now)
             plan.setBack.append(recorded);
         else
             plan.changedSince.append({recorded.key, *now, recorded.value});
@@ -69,41 +93,44 @@ QList<ConfEntry> RestorePlan::withoutRecordedValue() const
     return left;
 }
 
+std::optional<QString> RestorePlan::velkorsValue(const QString &key) const
+{
+    std::optional<QString> value;
+    // As sysctl reads a file: the last setting of a key counts.
+    for (const ConfEntry &entry : confEntries(dropIn.text)) {
+        if (entry.key == key)
+            value = KernelValues::normalised(entry.value);
+    }
+    return value;
+}
+
 QString RestorePlan::confirmation() const
 {
     QString text = (dropIn.state == DropInFile::State::Absent ? RestoreTexts::willReload : RestoreTexts::willRemove)
                        .arg(files.dropIn);
     if (record.values.isEmpty())
-        text += RestoreTexts::noRecord.arg(recordPath);
+        text += RestoreTexts::noRecord.arg(files.record);
     else if (!setBack.isEmpty())
-        text += RestoreTexts::valuesComeBack.arg(recordPath) + listedValues(setBack);
+        text += RestoreTexts::valuesComeBack.arg(files.record) + listedValues(setBack);
     const QList<ConfEntry> left = withoutRecordedValue();
     if (!left.isEmpty())
         text += RestoreTexts::willKeepVelkorValue + listedValues(left);
     if (!changedSince.isEmpty())
-        text += RestoreTexts::willLeaveChanged + changedSinceLines();
-    return text + ignoredLines() + RestoreTexts::confirmQuestion;
+        text += RestoreTexts::willLeaveChanged + changedLines(changedSince);
+    return text + ignoredLines() + oldHomeRecordNote() + RestoreTexts::confirmQuestion;
 }
 
-QString RestorePlan::rootScript() const
-{
-    QString script = RestoreTexts::removeDropIn.arg(quoteForShell(files.dropIn)) + QLatin1Char('\n') + ApplyTexts::reloadAll;
-    if (!setBack.isEmpty())
-        script += QLatin1Char('\n') + RestoreTexts::setValues.arg(assignmentWords(setBack));
-    return script;
-}
-
-QString RestorePlan::byHand() const
+QString RestorePlan::byHand(const QList<ConfEntry> &values) const
 {
     QString text = RestoreTexts::byHand + RestoreTexts::removeByHand.arg(quoteForShell(files.dropIn));
-    if (!setBack.isEmpty())
-        text += RestoreTexts::setByHand.arg(assignmentWords(setBack));
+    if (!values.isEmpty())
+        text += RestoreTexts::setByHand.arg(assignmentWords(values));
     return text;
 }
 
 QString RestorePlan::nothingMessage() const
 {
-    return RestoreTexts::nothingToRestore.arg(files.dropIn, recordPath) + ignoredLines();
+    return RestoreTexts::nothingToRestore.arg(files.dropIn, files.record) + ignoredLines() + oldHomeRecordNote();
 }
 
 QString RestorePlan::ignoredLines() const
@@ -119,10 +146,7 @@ QString RestorePlan::ignoredLines() const
     return text;
 }
 
-QString RestorePlan::changedSinceLines() const
+QString RestorePlan::oldHomeRecordNote() const
 {
-    QString text;
-    for (const ChangedSince &change : changedSince)
-        text += RestoreTexts::changedSinceLine.arg(change.key, change.now, change.before);
-    return text;
+    return oldHomeRecord.isEmpty() ? QString() : RestoreTexts::oldHomeRecord.arg(oldHomeRecord, quoteForShell(oldHomeRecord));
 }

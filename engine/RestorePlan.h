@@ -8,7 +8,9 @@
 #include <QList>
 #include <QString>
 
-// A recorded key that someone changed after Velkor set it: restoring leaves it.
+#include <optional>
+
+// A recorded key that has neither Velkor's value nor the recorded one.
 struct ChangedSince
 {
     QString key;
@@ -16,41 +18,48 @@ struct ChangedSince
     QString before;
 };
 
-// What "Restaurar valores anteriores…" will do, worked out before anything
-// runs: the installed drop-in file, the checked record, and which recorded
-// values go back. A value goes back only while the key still has the value
-// that Velkor's file gives it: a value someone set since is theirs, and stays.
+// What "Restaurar valores anteriores…" is expected to do, worked out before
+// the password dialogs for the confirmation: the installed drop-in file, the
+// machine's record, and which recorded values would go back now. Root decides
+// again, key by key, after its own reload: a value that changes meanwhile, or
+// that another sysctl file sets, is theirs and stays.
 struct RestorePlan
 {
     SystemFiles files;
-    QString recordPath;
     DropInFile dropIn;
     RecordContents record;
-    QList<ConfEntry> setBack;        // recorded values to set again
-    QList<ChangedSince> changedSince; // recorded keys left as they are
+    QList<ConfEntry> setBack;         // recorded values that would be set again
+    QList<ChangedSince> changedSince; // recorded keys that would be left as they are
+    QString oldHomeRecord;            // the record Velkor 1.0.0 kept in the home, when there is one
 
-    static RestorePlan make(const SystemFiles &files, const QString &recordPath = ::recordPath());
+    static RestorePlan make(const SystemFiles &files);
 
     // Neither a drop-in file to remove nor a recorded value to set back.
     bool nothingToRestore() const;
     // The installed file's settings whose keys have no recorded value: removing
     // the file leaves Velkor's value in force until the next boot.
     QList<ConfEntry> withoutRecordedValue() const;
+    // The value that the installed file gives `key`, normalised.
+    std::optional<QString> velkorsValue(const QString &key) const;
 
     // What the confirmation box says.
     QString confirmation() const;
-    // The one script that root runs: remove, reload, set the recorded values.
-    QString rootScript() const;
-    // The same commands for a terminal.
-    QString byHand() const;
+    // The commands for a terminal that remove the file, reload and set `values`.
+    QString byHand(const QList<ConfEntry> &values) const;
     // The message when there is nothing to restore.
     QString nothingMessage() const;
     // The record's lines that are left out and why (the first few, then how
     // many more); empty when there are none.
     QString ignoredLines() const;
-    // The keys left as they are, with both values; empty when there are none.
-    QString changedSinceLines() const;
+    // The old record in the home, how to use it by hand; empty when there is none.
+    QString oldHomeRecordNote() const;
 };
+
+// The one script that root runs: it reads the drop-in file and the record
+// itself, removes the file, reloads and sets back what is Velkor's still.
+QString restoreScript();
 
 // Settings as an indented "key = value" list, one a line.
 QString listedValues(const QList<ConfEntry> &entries);
+// Keys with both values as an indented list, one a line.
+QString changedLines(const QList<ChangedSince> &changes);

@@ -1,34 +1,33 @@
 #include "RootCommand.h"
 
 #include "ApplyTexts.h"
-#include "PrivateFiles.h"
-#include "SafeFolders.h"
+#include "RootAnswer.h"
 #include "ShellQuoting.h"
 #include "Velkor1.h"
 
+#include <QRandomGenerator>
+
 namespace {
 
-// Enough for root's user id and a line end; anything longer is not an answer.
-constexpr qint64 longestProbeAnswer = 64;
+// Hex digits alone: the token names root's answer file and nothing else can
+// be read into it.
+QString newToken()
+{
+    quint64 random[2];
+    QRandomGenerator::system()->fillRange(random);
+    return QStringLiteral("%1%2").arg(random[0], 16, 16, QLatin1Char('0')).arg(random[1], 16, 16, QLatin1Char('0'));
+}
 
 } // namespace
 
-RootRun runAsRoot(Velkor1 &engine, const QString &probePath, const QString &script)
+RootRun runAsRoot(Velkor1 &engine, const QString &runFolder, const QString &script)
 {
-    QString rootScript = ApplyTexts::probeScript.arg(quoteForShell(probePath));
+    const QString token = newToken();
+    QString rootScript = ApplyTexts::answerScript.arg(token);
     if (!script.isEmpty())
         rootScript += ApplyTexts::lineEnd + script;
     RootRun run;
     run.output = engine.RunRaw(ApplyTexts::asRoot.arg(escapeForDoubleQuotes(rootScript)));
-    // Read by the program itself: what a login shell prints could be glued to it.
-    const QByteArray answer = takeOwnFile(probePath, longestProbeAnswer).value_or(QByteArray());
-    run.rootRan = QString::fromUtf8(answer).trimmed() == ApplyTexts::rootUserId;
+    run.rootRan = rootAnswered(runFolder, token);
     return run;
-}
-
-QString newProbeFile(QString *problem)
-{
-    if (safeFolder(ApplyTexts::probeFolder, problem).isEmpty())
-        return QString();
-    return createUniqueFile(ApplyTexts::probeTemplate, problem);
 }

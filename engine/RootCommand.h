@@ -12,11 +12,8 @@ struct RootRun
 };
 
 // Runs `script` as root with pkexec in the user's login shell (through
-// engine.RunRaw), root first writing its user id into `probePath`, an empty
-// file of the user's own. Whether root ran is read from that file alone, never
-// from what the shells printed; the file is removed afterwards.
-RootRun runAsRoot(Velkor1 &engine, const QString &probePath, const QString &script = QString());
-
-// A new empty probe file of the program's own in /tmp, once /tmp is checked
-// to be safe; an empty text and why, otherwise.
-QString newProbeFile(QString *problem);
+// engine.RunRaw), root first writing its user id into a file of its own in
+// its answer folder, named by a random token of this run. Whether root ran is
+// read from that file in `runFolder` (the answer folder, or a test's own)
+// alone, never from what the shells printed.
+RootRun runAsRoot(Velkor1 &engine, const QString &runFolder, const QString &script = QString());

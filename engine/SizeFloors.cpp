@@ -54,9 +54,10 @@ std::optional<QString> SizeFloors::before(const QString &key) const
     if (recorded != m_recorded.end())
         return recorded->value;
     // Without Velkor's file in place, what the kernel has now is the system's own.
+    const std::optional<QString> inForce = m_kernel(key);
     if (!m_dropInInstalled)
-        return m_kernel(key);
-    return size->value;
+        return inForce;
+    return inForce ? raisedValue(size->value, *inForce) : size->value;
 }
 
 QString raisedValue(const QString &value, const QString &floor)

@@ -15,7 +15,7 @@
 // system had before Velkor changed it.
 namespace SizeDefaults {
 
-// Linux's defaults since 5.4: the floor when Velkor's file is installed and
+// Linux's defaults since 5.4: a floor when Velkor's file is installed and
 // nothing recorded the value from before (the kernel may show Velkor's own).
 inline const QString rmemMax = QStringLiteral("212992");
 inline const QString wmemMax = QStringLiteral("212992");
@@ -28,14 +28,17 @@ inline const QString somaxconn = QStringLiteral("4096");
 
 // What the system had before Velkor, for the six keys that set a limit or a
 // buffer size: the recorded value; else, while Velkor's file is not
-// installed, the running kernel's; else Linux's default.
+// installed, the running kernel's; else Linux's default, or the value in
+// force where that is larger. The last case is a file installed before the
+// machine kept a record (Velkor 1.0.0 kept one in each user's home, which is
+// not read): whatever is in force then may be the system's own, and stays.
 class SizeFloors
 {
 public:
     using KernelRead = std::function<std::optional<QString>(const QString &key)>;
 
-    // `kernel` is asked only for a size with no recorded value while Velkor's
-    // file is not installed, once for each line that sets it.
+    // `kernel` is asked only for a size with no recorded value, once for
+    // each line that sets it.
     SizeFloors(const QList<ConfEntry> &recorded, bool dropInInstalled, KernelRead kernel);
 
     // Each "key=value" line, with a size's numbers raised to the value from

@@ -1,21 +1,23 @@
 #include "ValueRecord.h"
 
-#include "DropInFile.h"
+#include "ApplyTexts.h"
 #include "KernelValues.h"
 #include "PrivateFiles.h"
 #include "RecordTexts.h"
 #include "SafeFolders.h"
+#include "ShellQuoting.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
-#include <QSysInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,56 +30,16 @@ bool pathExists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-// The record's folder, made when missing (readable by the user alone) and
-// checked; the record's path in the folder's canonical form, or empty and why.
-QString preparedRecordPath(const QString &path, QString *problem)
+// Whether `info` describes something of `owner` that no one else may write.
+bool ownedAlone(const struct stat &info, uid_t owner)
 {
-    const QFileInfo record(path);
-    const QString folder = record.absolutePath();
-    if (!QDir().mkpath(QFileInfo(folder).absolutePath())) {
-        *problem = systemMessage(errno);
-        return QString();
-    }
-    if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && errno != EEXIST) {
-        *problem = systemMessage(errno);
-        return QString();
-    }
-    const QString canonical = safeFolder(folder, problem);
-    return canonical.isEmpty() ? QString() : QDir(canonical).filePath(record.fileName());
+    return info.st_uid == owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// The keys whose current values are Velkor's own: those an installed drop-in
-// file sets, or all of them when the file is there but cannot be read.
-QSet<QString> keysSetByDropIn(const SystemFiles &files)
+// A shell assignment of a fixed text to one of the script's variables.
+QString assignment(const QString &variable, const QString &value)
 {
-    const DropInFile installed = DropInFile::read(files.dropIn);
-    QSet<QString> keys;
-    if (installed.state == DropInFile::State::Unreadable) {
-        const QStringList all = settableKeys();
-        return QSet<QString>(all.begin(), all.end());
-    }
-    for (const ConfEntry &entry : confEntries(installed.text))
-        keys.insert(entry.key);
-    return keys;
-}
-
-QString recordText(const SystemFiles &files)
-{
-    const KernelValues kernel(files.sysctlRoot);
-    const QSet<QString> velkorsOwn = keysSetByDropIn(files);
-    const QDateTime now = QDateTime::currentDateTime();
-    QString text = RecordTexts::heading.arg(now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate),
-                                            QSysInfo::kernelVersion());
-    for (const QString &key : settableKeys()) {
-        const std::optional<QString> value = kernel.value(key);
-        if (velkorsOwn.contains(key))
-            text += RecordTexts::notBeforeLine.arg(key, files.dropIn);
-        else if (!value)
-            text += RecordTexts::missingKeyLine.arg(key);
-        else
-            text += key + QLatin1Char('=') + *value + QLatin1Char('\n');
-    }
-    return text + RecordTexts::closingLine + QLatin1Char('\n');
+    return variable + QLatin1Char('=') + quoteForShell(value) + QLatin1Char('\n');
 }
 
 // Whether a record's text is whole: its last line is the closing line.
@@ -87,16 +49,42 @@ bool isFinished(const QByteArray &text)
     return lines.last().trimmed() == RecordTexts::closingLine.toUtf8();
 }
 
-// The text of the record at `path` (in a safe folder, checked by the caller):
-// the user's own regular file, not over the size of any record Velkor writes.
-std::optional<QByteArray> recordBytes(const QString &path, QString *problem)
+// The record's folder as checked: safe all the way down, itself a folder
+// (not a link) of the record's owner alone. Empty, and why, otherwise.
+QString checkedFolder(const SystemFiles &files, QString *problem)
 {
-    if (!isOwnRegularFile(path)) {
-        *problem = RecordTexts::notOwnFile.arg(path);
+    const QString folder = QFileInfo(files.record).absolutePath();
+    const QString canonical = safeFolder(folder, problem);
+    if (canonical.isEmpty())
+        return QString();
+    struct stat info;
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)
+        || !ownedAlone(info, files.recordOwner)) {
+        *problem = RecordTexts::notRootsFolder.arg(folder);
+        return QString();
+    }
+    return canonical;
+}
+
+// The text of the record at `path`: opened without following a link, and
+// used only when what was opened is a regular file of `owner` alone, not over
+// the size of any record Velkor writes.
+std::optional<QByteArray> recordBytes(const QString &path, uid_t owner, QString *problem)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *problem = errno == ELOOP ? RecordTexts::notRootsFile.arg(path) : systemMessage(errno);
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !ownedAlone(info, owner)) {
+        ::close(fd);
+        *problem = RecordTexts::notRootsFile.arg(path);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         *problem = file.errorString();
         return std::nullopt;
     }
@@ -106,11 +94,6 @@ std::optional<QByteArray> recordBytes(const QString &path, QString *problem)
         return std::nullopt;
     }
     return text;
-}
-
-QString pendingPath(const QString &record)
-{
-    return record + RecordTexts::pendingSuffix;
 }
 
 QString unusedLine(int number, const QString &why, const QString &line)
@@ -147,64 +130,40 @@ void parseRecord(const QString &text, RecordContents &contents)
 
 } // namespace
 
-QString recordPath()
+QString recordWritingScript()
 {
-    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
-    // The XDG rules ignore a relative path here.
-    if (!QDir::isAbsolutePath(stateHome))
-        stateHome = qEnvironmentVariable("HOME") + RecordTexts::defaultStateHome;
-    return QDir(stateHome).filePath(RecordTexts::folderName + QLatin1Char('/') + RecordTexts::fileName);
-}
-
-QString recordValuesBefore(const SystemFiles &files, const QString &path)
-{
-    QString problem;
-    const QString record = preparedRecordPath(path, &problem);
-    if (record.isEmpty())
-        return RecordTexts::cannotRecord.arg(path, problem);
-    const QString pending = pendingPath(record);
-    // What an earlier apply left pending was never confirmed: it goes, whatever comes next.
-    if (isOwnRegularFile(pending))
-        QFile::remove(pending);
-    if (pathExists(record)) {
-        if (!isOwnRegularFile(record))
-            return RecordTexts::cannotRecord.arg(path, RecordTexts::notOwnFile.arg(record));
-        const std::optional<QByteArray> kept = recordBytes(record, &problem);
-        if (kept && isFinished(*kept))
-            return QString();
+    const QString format = QStringLiteral("%s");
+    QString script = assignment(QStringLiteral("velkor_dropin"), ApplyTexts::destination)
+        + assignment(QStringLiteral("velkor_folder"), RecordTexts::machineFolder)
+        + assignment(QStringLiteral("velkor_record"), RecordTexts::machineRecord)
+        + assignment(QStringLiteral("velkor_heading"), RecordTexts::heading.arg(format, format))
+        + assignment(QStringLiteral("velkor_not_before"), RecordTexts::notBeforeLine.arg(format, ApplyTexts::destination))
+        + assignment(QStringLiteral("velkor_missing"), RecordTexts::missingKeyLine.arg(format))
+        + assignment(QStringLiteral("velkor_closing"), RecordTexts::closingLine)
+        + RecordTexts::writerFunctions + RecordTexts::textStart;
+    for (const QString &key : settableKeys()) {
+        const QString kernelFile = QStringLiteral("/proc/sys/") + QString(key).replace(QLatin1Char('.'), QLatin1Char('/'));
+        script += QStringLiteral("    velkor_line ") + quoteForShell(key) + QLatin1Char(' ')
+            + quoteForShell(QRegularExpression::escape(key)) + QLatin1Char(' ') + quoteForShell(kernelFile)
+            + QLatin1Char('\n');
     }
-    const QString error = writeFileDurably(pending, recordText(files).toUtf8());
-    return error.isEmpty() ? QString() : RecordTexts::cannotRecord.arg(path, error);
+    return script + RecordTexts::textEnd + RecordTexts::writeRecord;
 }
 
-QString confirmRecord(const QString &path)
-{
-    QString problem;
-    const QString folder = safeFolder(QFileInfo(path).absolutePath(), &problem);
-    if (folder.isEmpty())
-        return RecordTexts::cannotRecord.arg(path, problem);
-    const QString record = QDir(folder).filePath(QFileInfo(path).fileName());
-    const QString pending = pendingPath(record);
-    if (!isOwnRegularFile(pending))
-        return QString();
-    const QString error = renameDurably(pending, record);
-    return error.isEmpty() ? QString() : RecordTexts::cannotRecord.arg(path, error);
-}
-
-RecordContents readRecord(const QString &path)
+RecordContents readRecord(const SystemFiles &files)
 {
     RecordContents contents;
-    if (!pathExists(path))
+    if (!pathExists(files.record))
         return contents;
     contents.exists = true;
     QString problem;
-    const QString folder = safeFolder(QFileInfo(path).absolutePath(), &problem);
+    const QString folder = checkedFolder(files, &problem);
     if (folder.isEmpty()) {
         contents.problems << problem;
         return contents;
     }
-    const QString record = QDir(folder).filePath(QFileInfo(path).fileName());
-    const std::optional<QByteArray> text = recordBytes(record, &problem);
+    const QString record = QDir(folder).filePath(QFileInfo(files.record).fileName());
+    const std::optional<QByteArray> text = recordBytes(record, files.recordOwner, &problem);
     if (!text) {
         contents.problems << problem;
         return contents;
@@ -213,6 +172,34 @@ RecordContents readRecord(const QString &path)
         contents.problems << RecordTexts::unfinished;
         return contents;
     }
+    contents.accepted = true;
     parseRecord(QString::fromUtf8(*text), contents);
     return contents;
+}
+
+QString unwrittenRecord(const SystemFiles &files)
+{
+    const RecordContents contents = readRecord(files);
+    if (contents.accepted)
+        return QString();
+    const QString why = contents.exists ? contents.problems.value(0) : RecordTexts::notWrittenByRoot;
+    return RecordTexts::cannotRecord.arg(files.record, why);
+}
+
+QString legacyHomeRecord()
+{
+    QStringList stateHomes;
+    const QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
+    // The XDG rules ignore a relative path here.
+    if (QDir::isAbsolutePath(stateHome))
+        stateHomes << stateHome;
+    const QString home = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(home))
+        stateHomes << home + RecordTexts::defaultStateHome;
+    for (const QString &folder : std::as_const(stateHomes)) {
+        const QString path = QDir(folder).filePath(RecordTexts::legacyFolder + QLatin1Char('/') + RecordTexts::fileName);
+        if (pathExists(path))
+            return path;
+    }
+    return QString();
 }

@@ -8,36 +8,37 @@
 #include <QStringList>
 
 // The record of the values from before Velkor's first change: a small file in
-// sysctl.d form in the user's state folder ($XDG_STATE_HOME/velkor, by default
-// ~/.local/state/velkor), readable by the user alone.
+// sysctl.d form that root's install script writes for the machine
+// (/var/lib/velkor/valores-anteriores.conf), once, before the first install.
 
-// The record's path; neither the file nor its folder need exist.
-QString recordPath();
+// The part of root's install script that writes the record when there is none
+// yet: the current value of every key that Velkor's files can set, read from
+// /proc/sys; a comment instead for the keys that an installed drop-in file
+// sets (their values are Velkor's own, not the ones from before) and for the
+// keys this kernel lacks; the closing line last. Made of fixed texts alone.
+QString recordWritingScript();
 
-// Takes the current value of every key that Velkor's files can set, before an
-// install, as a pending record beside the record: confirmRecord() makes it the
-// record once the install is seen, and the next apply replaces it otherwise.
-// A whole record that is there already is kept (it holds the values from
-// before the first change) and no pending one is taken. The keys that an
-// installed drop-in file sets get a comment instead of a value (their values
-// are Velkor's own, not the ones from before), and so do the keys this kernel
-// lacks. Every record ends with a closing line, and is written whole or not at
-// all. Returns an empty text, or one line saying that nothing was recorded and why.
-QString recordValuesBefore(const SystemFiles &files, const QString &path = recordPath());
-
-// After an install that was seen to happen: the pending record, if there is
-// one, becomes the record. Returns an empty text, or one line saying why not.
-QString confirmRecord(const QString &path = recordPath());
-
-// What a record holds, checked: it is the user's own file and so it is input.
+// What a record holds, checked: it is read by every user, so it is trusted
+// only as root's file in root's folder, and still read as input.
 struct RecordContents
 {
     bool exists = false;
+    bool accepted = false;   // root's whole record, read
     QList<ConfEntry> values; // Velkor's keys only, each once, values in the kernel's form (normalised)
     QStringList problems;    // what was left out and why
 };
 
-// Reads the record at `path`. Its folder must be safe (see safeFolder) and the
-// record a whole (closing line last) regular file of the user's own; anything
-// else in it is reported in `problems` and left out.
-RecordContents readRecord(const QString &path = recordPath());
+// Reads the record at `files.record`. Its folder must be a folder of
+// `files.recordOwner` that no one else may write, reached through safe
+// folders (see safeFolder), and the record a whole (closing line last)
+// regular file of that owner that no one else may write, never read through a
+// link; anything else in it is reported in `problems` and left out.
+RecordContents readRecord(const SystemFiles &files);
+
+// After root ran the install script: an empty text when the record is there
+// and accepted, otherwise the line that says it could not be written and why.
+QString unwrittenRecord(const SystemFiles &files);
+
+// The record that Velkor 1.0.0 kept in the user's state folder, if there is
+// one: never read nor removed, only named so that the user may use it by hand.
+QString legacyHomeRecord();

@@ -2,6 +2,7 @@
 
 #include "ApplyTexts.h"
 #include "CommandRunner.h"
+#include "CompareReport.h"
 #include "ConfText.h"
 #include "DropInFile.h"
 #include "EngineTexts.h"
@@ -15,11 +16,8 @@
 #include "ValueRecord.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 namespace {
 
@@ -34,13 +32,6 @@ QString withLfLineEnds(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
-}
-
-// What a command printed last.
-QString lastLine(const QString &output)
-{
-    const QString trimmed = output.trimmed();
-    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('\n')) + 1);
 }
 
 QString freshMarker()
@@ -85,21 +76,22 @@ QString tempFileTemplate(const QString &folder)
     return folder + QLatin1Char('/') + ApplyTexts::tempFileTemplate.arg(QDateTime::currentSecsSinceEpoch());
 }
 
-// The probe file that mktemp reported, if it is a fresh, empty file of this
-// user made from the template; anything else is not trusted as a place for
-// root to write, nor as a place whose content tells root's answer.
-QString acceptedProbePath(const QString &mktempOutput)
-{
-    static const QRegularExpression probeName(QStringLiteral("\\A/tmp/velkor-probe\\.[A-Za-z0-9]{6}\\z"));
-    const QString path = lastLine(mktempOutput);
-    return probeName.match(path).hasMatch() && isOwnRegularFile(path) && QFileInfo(path).size() == 0 ? path
-                                                                                                       : QString();
-}
-
 // `text`, ended by a line end unless it is empty or has one.
 QString withFinalLineEnd(const QString &text)
 {
     return text.isEmpty() || text.endsWith(QLatin1Char('\n')) ? text : text + ApplyTexts::lineEnd;
+}
+
+// `text`, then `block` after a blank line.
+QString withBlock(const QString &text, const QString &block)
+{
+    return text.isEmpty() ? block : withFinalLineEnd(text) + ApplyTexts::lineEnd + block;
+}
+
+// `text` under `line`, when there is a line.
+QString underLine(const QString &line, const QString &text)
+{
+    return line.isEmpty() ? text : line + ApplyTexts::lineEnd + text;
 }
 
 } // namespace
@@ -125,8 +117,8 @@ bool Velkor1::IsBBRAvailableX()
 QString Velkor1::BuildConf(bool ecn, bool backlog, bool timeouts, bool bbr)
 {
     // Sizes never go below what the system had before Velkor.
-    const SizeFloors floors(readRecord(RecordFile()).values,
-                            DropInFile::read(Files().dropIn).state != DropInFile::State::Absent,
+    const SystemFiles files = Files();
+    const SizeFloors floors(readRecord(files).values, DropInFile::read(files.dropIn).state != DropInFile::State::Absent,
                             [this](const QString &key) { return KernelValue(key); });
     QString text = ConfText::header + ConfText::lineEnd;
     appendLines(text, floors.raised(ConfText::baseLines));
@@ -151,6 +143,7 @@ QString Velkor1::GetStatus()
 
 QString Velkor1::ApplyConf(const QString &conf)
 {
+    const SystemFiles files = Files();
     const QString text = withLfLineEnds(conf);
     const QByteArray bytes = text.toUtf8();
     if (bytes.size() > ApplyTexts::longestText)
@@ -167,41 +160,31 @@ QString Velkor1::ApplyConf(const QString &conf)
         return ApplyTexts::tempFileError + problem;
     const QString tempShellPath = quoteForShell(tempPath);
 
-    // Root writes into the probe file by its path.
-    QString probePath;
-    if (!safeFolder(ApplyTexts::probeFolder, &problem).isEmpty())
-        probePath = acceptedProbePath(
-            commandsOwnOutput(ApplyTexts::makeProbeFile, [this](const QString &c) { return RunRaw(c); }));
-    if (probePath.isEmpty())
-        probePath = newProbeFile(&problem);
-    if (probePath.isEmpty()) {
-        QFile::remove(tempPath);
-        return ApplyTexts::probeFileError + problem;
-    }
-    const RootRun rights = runAsRoot(*this, probePath);
+    const QString runFolder = files.runFolder;
+    const RootRun rights = runAsRoot(*this, runFolder);
     if (!rights.rootRan)
         return noPrivilegesMessage(rights.output, tempShellPath);
 
-    const QString installProbe = newProbeFile(&problem);
-    if (installProbe.isEmpty()) {
+    const FileStamp before = FileStamp::of(files.dropIn);
+    const RootRun install = runAsRoot(
+        *this, runFolder,
+        recordWritingScript() + ApplyTexts::installScript.arg(QString::fromLatin1(bytes.toBase64())));
+    // What root did is read from the files themselves, never from what the
+    // shells printed: the record, and whether the file was written anew with
+    // exactly this text, which is when there is a check of what is in force.
+    const QString recordProblem = install.rootRan ? unwrittenRecord(files) : QString();
+    const QString check = installCheck(text, before, files);
+    if (!check.isEmpty()) {
         QFile::remove(tempPath);
-        return ApplyTexts::probeFileError + problem;
-    }
-    const FileStamp before = FileStamp::of(ApplyTexts::destination);
-    const RootRun install =
-        runAsRoot(*this, installProbe, ApplyTexts::installScript.arg(QString::fromLatin1(bytes.toBase64())));
-    // Only a file written anew with exactly this text counts as installed.
-    if (writtenAnew(ApplyTexts::destination, before, text)) {
-        QFile::remove(tempPath);
-        return install.output;
+        return underLine(recordProblem, withBlock(install.output, check));
     }
     // The second password dialog was refused, or root ran and the install failed.
     const QString shown = withFinalLineEnd(install.output);
     if (!install.rootRan)
         return shown + noPrivilegesMessage(install.output, tempShellPath);
-    const bool written = FileStamp::of(ApplyTexts::destination) != before;
-    return shown + (written ? ApplyTexts::notTheBuiltText : ApplyTexts::notWritten) + ApplyTexts::lineEnd
-        + ApplyTexts::byHand.arg(tempShellPath);
+    const bool written = FileStamp::of(files.dropIn) != before;
+    return underLine(recordProblem, shown + (written ? ApplyTexts::notTheBuiltText : ApplyTexts::notWritten)
+                                        + ApplyTexts::lineEnd + ApplyTexts::byHand.arg(tempShellPath));
 }
 
 QString Velkor1::RunRaw(const QString &command)
@@ -217,9 +200,4 @@ std::optional<QString> Velkor1::KernelValue(const QString &key)
 SystemFiles Velkor1::Files()
 {
     return SystemFiles();
-}
-
-QString Velkor1::RecordFile()
-{
-    return recordPath();
 }

@@ -25,16 +25,22 @@ public:
     virtual QString BuildConf(bool ecn, bool backlog, bool timeouts, bool bbr);
     // Kernel release and the current values of the network keys, one labelled line each.
     virtual QString GetStatus();
-    // Installs `conf` as the drop-in file through pkexec and reloads all settings.
+    // The whole apply: installs `conf` as the drop-in file through pkexec, root
+    // first keeping the record of the values from before, and reloads all
+    // settings. Returns what to show: root's output, then, when the file was
+    // installed, the check of which of its values are in force; a first line
+    // when the record could not be written; the way by hand when nothing was
+    // installed.
     virtual QString ApplyConf(const QString &conf);
     // Runs `command` in a login bash unchanged; returns what it printed.
     virtual QString RunRaw(const QString &command);
 
+    // Not an operation: where the engine reads the kernel's values, the
+    // drop-in file and the record (the machine's own places), for the window
+    // to read the same ones.
+    virtual SystemFiles Files();
+
 protected:
     // A setting of the running kernel, read by the program itself from Files().sysctlRoot.
     virtual std::optional<QString> KernelValue(const QString &key);
-    // Where the running kernel's values and Velkor's drop-in file are: /proc/sys and /etc/sysctl.d.
-    virtual SystemFiles Files();
-    // The record of the values from before Velkor's first change (recordPath()).
-    virtual QString RecordFile();
 };

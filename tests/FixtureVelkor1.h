@@ -5,19 +5,19 @@
 
 #include <QHash>
 
-// The real engine pointed at a KernelFixture's kernel values and drop-in file
-// and at a record path of the test's own. It counts how often each kernel
-// value is read.
+// The real engine pointed at a KernelFixture's kernel values, drop-in file
+// and record. It counts how often each kernel value is read.
 class FixtureVelkor1 : public Velkor1
 {
 public:
-    FixtureVelkor1(const KernelFixture &kernel, const QString &record)
+    explicit FixtureVelkor1(const KernelFixture &kernel)
         : m_files(kernel.files())
-        , m_record(record)
     {
     }
 
     QHash<QString, int> reads;
+
+    SystemFiles Files() override { return m_files; }
 
 protected:
     std::optional<QString> KernelValue(const QString &key) override
@@ -25,10 +25,7 @@ protected:
         ++reads[key];
         return Velkor1::KernelValue(key);
     }
-    SystemFiles Files() override { return m_files; }
-    QString RecordFile() override { return m_record; }
 
 private:
     SystemFiles m_files;
-    QString m_record;
 };

@@ -4,22 +4,58 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 #include <QTemporaryDir>
 
-// A stand-in for /proc/sys and /etc/sysctl.d in a temporary folder: one file
-// per key, holding the value as the kernel prints it (tabs, final newline).
+#include <unistd.h>
+
+// A stand-in for /proc/sys, /etc/sysctl.d, /var/lib/velkor and root's answer
+// folder in a temporary folder: one file per key, holding the value as the
+// kernel prints it (tabs, final newline). The test's user stands for root as
+// the record's owner.
 class KernelFixture
 {
 public:
-    KernelFixture() { QDir(m_dir.path()).mkpath(QStringLiteral("etc")); }
+    KernelFixture()
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("etc"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("run"));
+    }
 
     bool isValid() const { return m_dir.isValid(); }
 
-    SystemFiles files() const { return {m_dir.filePath(QStringLiteral("proc")), dropInPath()}; }
+    SystemFiles files() const
+    {
+        SystemFiles files;
+        files.sysctlRoot = m_dir.filePath(QStringLiteral("proc"));
+        files.dropIn = dropInPath();
+        files.record = recordPath();
+        files.runFolder = runFolder();
+        files.recordOwner = ::geteuid();
+        return files;
+    }
+    // Root's answer folder: root's own when the test runs as root.
+    QString runFolder() const { return m_dir.filePath(QStringLiteral("run")); }
     QString dropInPath() const { return m_dir.filePath(QStringLiteral("etc/99-velkor.conf")); }
+    QString recordPath() const { return m_dir.filePath(QStringLiteral("var/lib/velkor/valores-anteriores.conf")); }
     QString path() const { return m_dir.path(); }
+
+    // Writes `text` as the record, in a folder of the record's owner alone (0755)
+    // and readable by all (0644), as root's install script leaves it.
+    bool writeRecord(const QByteArray &text) const
+    {
+        const QString folder = QFileInfo(recordPath()).path();
+        QFile record(recordPath());
+        return QDir().mkpath(folder)
+            && QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                 | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                 | QFileDevice::ReadOther | QFileDevice::ExeOther)
+            && record.open(QIODevice::WriteOnly | QIODevice::Truncate) && record.write(text) == text.size()
+            && record.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                     | QFileDevice::ReadOther);
+    }
 
     // Writes `raw` as the kernel's value of `key`.
     bool setValue(const QString &key, const QByteArray &raw) const

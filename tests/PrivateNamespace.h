@@ -69,6 +69,8 @@ inline QString whyNotPrivate()
         return QStringLiteral("/etc/sysctl.conf is not masked");
     if (topMount(QStringLiteral("/tmp")) != QStringLiteral("tmpfs velkor-tmp"))
         return QStringLiteral("/tmp is not the namespace's own");
+    if (topMount(QStringLiteral("/var/lib")) != QStringLiteral("overlay velkor-var-lib"))
+        return QStringLiteral("/var/lib is not the namespace's own");
     return QString();
 }
 

@@ -11,8 +11,9 @@
 // with the next text from `answers` (an empty text once they run out), or with
 // what `respond` makes of the command when it is set. Kernel settings come
 // from `kernelValues`; a key not there is one this kernel lacks. Velkor's
-// drop-in file and the record are looked for at `files.dropIn` and `recordFile`,
-// by default in a folder that does not exist: never the machine's own.
+// drop-in file and the record are looked for at `files.dropIn` and
+// `files.record`, by default in a folder that does not exist: never the
+// machine's own.
 class RecordingVelkor1 : public Velkor1
 {
 public:
@@ -26,11 +27,12 @@ public:
     QStringList answers;
     std::function<QString(const QString &command)> respond;
     QHash<QString, QString> kernelValues;
-    SystemFiles files{QString(), QStringLiteral("/nonexistent/velkor/99-velkor.conf")};
-    QString recordFile = QStringLiteral("/nonexistent/velkor/valores-anteriores.conf");
+    SystemFiles files{QString(), QStringLiteral("/nonexistent/velkor/99-velkor.conf"),
+                      QStringLiteral("/nonexistent/velkor/valores-anteriores.conf")};
 
     QString RunCmdX(const QString &command) override { return record(QStringLiteral("RunCmdX"), command); }
     QString RunRaw(const QString &command) override { return record(QStringLiteral("RunRaw"), command); }
+    SystemFiles Files() override { return files; }
 
 protected:
     std::optional<QString> KernelValue(const QString &key) override
@@ -38,8 +40,6 @@ protected:
         const auto found = kernelValues.constFind(key);
         return found == kernelValues.constEnd() ? std::nullopt : std::optional<QString>(*found);
     }
-    SystemFiles Files() override { return files; }
-    QString RecordFile() override { return recordFile; }
 
 private:
     QString record(const QString &runner, const QString &command)

@@ -13,7 +13,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <cstdio>
@@ -37,14 +36,14 @@ public slots:
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir state;
     KernelFixture kernel;
-    if (!state.isValid() || !kernel.isValid())
+    if (!kernel.isValid())
         return 1;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-    kernel.setValue(QStringLiteral("net.ipv4.tcp_window_scaling"), "1\n");
-    kernel.setValue(QStringLiteral("net.ipv4.tcp_ecn"), "2\n");
-    kernel.setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t87380\t16777216\n");
+    const QHash<QString, QString> values = {{QStringLiteral("net.ipv4.tcp_window_scaling"), QStringLiteral("1")},
+                                            {QStringLiteral("net.ipv4.tcp_ecn"), QStringLiteral("2")},
+                                            {QStringLiteral("net.ipv4.tcp_rmem"), QStringLiteral("4096 87380 16777216")}};
+    for (auto it = values.begin(); it != values.end(); ++it)
+        kernel.setValue(it.key(), (QString(it.value()).replace(QLatin1Char(' '), QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
 
     QApplication application(argc, argv);
     PrintingBrowser browser;
@@ -53,19 +52,18 @@ int main(int argc, char *argv[])
     // The first "Aplicar (root)" installs; every later one is refused.
     int applies = 0;
     Window1 *window = Window1::instance();
-    window->setSystemFiles(kernel.files());
-    const QString dropIn = kernel.dropInPath();
-    window->setEngineFactory([dropIn, &applies] {
+    const SystemFiles files = kernel.files();
+    window->setEngineFactory([files, values, &applies] {
         auto engine = std::make_unique<StandInEngine>();
-        engine->dropIn = dropIn;
+        engine->files = files;
+        engine->kernelValues = values;
         engine->installs = applies == 0;
         return engine;
     });
     // Connected after the window's own handler, so it counts each press once that has run.
     QObject::connect(window->btnAplicar(), &QPushButton::clicked, window, [&applies] { ++applies; });
 
-    std::printf("drop-in %s\nrecord %s\n", dropIn.toUtf8().constData(),
-                QDir(state.path()).filePath(QStringLiteral("velkor/valores-anteriores.conf")).toUtf8().constData());
+    std::printf("drop-in %s\nrecord %s\n", files.dropIn.toUtf8().constData(), files.record.toUtf8().constData());
     std::fflush(stdout);
     window->show();
     return application.exec();

@@ -10,6 +10,9 @@
 #   namespace's own network stack;
 # - /tmp and /run are tmpfs of their own (where the suite itself lies in the
 #   machine's /tmp, its folder is bound in again at the same place);
+# - /var/lib is the machine's seen through an overlay whose changes stay in
+#   the private /run, so that root's record (/var/lib/velkor) is the
+#   namespace's own and tests may put anything at its place;
 # - a D-Bus system bus and polkitd of their own run on the private /run/dbus,
 #   with the suite's polkit rules (polkit-rules.js) in place of this machine's;
 # - the suite's users (below) exist in private copies of /etc/passwd and
@@ -69,6 +72,9 @@ inside() {
         esac
     done
     umount /run/velkor-machine-tmp
+    mkdir -p /run/velkor-var-lib/changes /run/velkor-var-lib/work
+    mount -t overlay -o lowerdir=/var/lib,upperdir=/run/velkor-var-lib/changes,workdir=/run/velkor-var-lib/work \
+        velkor-var-lib /var/lib
 
     cp /etc/passwd /etc/group /run/velkor-etc/
     for entry in $test_users; do

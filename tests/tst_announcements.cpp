@@ -1,7 +1,6 @@
 #include "ConfirmationAnswerer.h"
 #include "KernelFixture.h"
 #include "MenuClicks.h"
-#include "ScopedEnvironmentVariable.h"
 #include "StandInEngine.h"
 #include "Window1.h"
 
@@ -13,7 +12,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -61,16 +59,12 @@ private:
 
     QPointer<Window1> m_window;
     std::unique_ptr<KernelFixture> m_kernel;
-    std::unique_ptr<QTemporaryDir> m_state;
-    std::optional<ScopedEnvironmentVariable> m_stateHome;
 };
 
 void TestAnnouncements::init()
 {
     m_kernel = std::make_unique<KernelFixture>();
-    m_state = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_kernel->isValid() && m_state->isValid());
-    m_stateHome.emplace("XDG_STATE_HOME", QFile::encodeName(m_state->path()));
+    QVERIFY(m_kernel->isValid());
     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_window_scaling"), "1\n");
     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_ecn"), "2\n");
     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t87380\t16777216\n");
@@ -79,7 +73,6 @@ void TestAnnouncements::init()
     QAccessible::installUpdateHandler(hear);
 #endif
     m_window = Window1::instance();
-    m_window->setSystemFiles(m_kernel->files());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     m_window->activateWindow();
@@ -94,7 +87,6 @@ void TestAnnouncements::cleanup()
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessible::installUpdateHandler(nullptr);
 #endif
-    m_stateHome.reset();
 }
 
 QString TestAnnouncements::told()
@@ -133,6 +125,9 @@ void TestAnnouncements::eachOperationTellsItsOutcome_data()
     QTest::newRow("conf: three groups") << "btnGenerar" << all << "" << "Fichero generado con 11 ajustes.";
     QTest::newRow("apply: the check") << "btnAplicar" << QStringList{"cbECN"} << ""
                                       << "Comprobación: valores del fichero en vigor: 2 de 7.";
+    // Only the check that ends the text counts, whatever a login profile printed before it.
+    QTest::newRow("apply: the check, after a look-alike line") << "btnAplicar" << QStringList{"cbECN"} << "heading printed"
+                                                               << "Comprobación: valores del fichero en vigor: 2 de 7.";
     QTest::newRow("apply: nothing installed") << "btnAplicar" << none << "refuses" << "* Applying /etc/sysctl.d/99-velkor.conf ...";
     QTest::newRow("compare") << "FileComparar" << QStringList{"cbECN"} << ""
                              << "Valores que cambiarían: 1 de 7 (suben 0, bajan 0). Claves que este kernel no tiene: 4. "
@@ -154,13 +149,15 @@ void TestAnnouncements::eachOperationTellsItsOutcome()
     QFETCH(QString, setup);
     QFETCH(QString, expected);
     expected = expected.replace(QStringLiteral("%1"), m_kernel->dropInPath())
-                   .replace(QStringLiteral("%2"), m_state->filePath(QStringLiteral("velkor/valores-anteriores.conf")));
-    const QString dropIn = m_kernel->dropInPath();
-    m_window->setEngineFactory([dropIn, setup] {
+                   .replace(QStringLiteral("%2"), m_kernel->recordPath());
+    const SystemFiles files = m_kernel->files();
+    m_window->setEngineFactory([files, setup] {
         auto engine = std::make_unique<StandInEngine>();
-        engine->dropIn = dropIn;
+        engine->files = files;
         engine->installs = setup != QStringLiteral("refuses");
         engine->fails = setup == QStringLiteral("fails");
+        if (setup == QStringLiteral("heading printed"))
+            engine->printed = QStringLiteral("Comprobación: valores del fichero en vigor: 7 de 7.\n");
         return engine;
     });
     for (const QString &box : ticked)

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "KernelFacts.h"
 #include "LoginProfiles.h"
 #include "NamespaceUsers.h"
@@ -52,32 +53,13 @@ const QList<QPair<QString, QString>> startingValues = {
     {QStringLiteral("net.ipv4.tcp_fastopen"), QStringLiteral("1")},
 };
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QStringList probeFiles()
-{
-    return QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("velkor-probe*")}, QDir::Files | QDir::System);
-}
-
 // A size that only the machine's own network stack sets (a namespace shows
-// it read-only): at least what this machine's kernel has, unless Velkor's
-// file is installed (its values may be what the kernel shows).
-QByteArray machineSizeLine(const QString &key, bool velkorsFileInstalled)
+// it read-only): at least what this machine's kernel has, which no record
+// here holds.
+QByteArray machineSizeLine(const QString &key)
 {
     constexpr quint64 own = 16777216;
-    const quint64 machines = velkorsFileInstalled ? 0 : sysctlValue(key).toULongLong();
-    return key.toUtf8() + '=' + QByteArray::number(std::max(own, machines)) + '\n';
+    return key.toUtf8() + '=' + QByteArray::number(std::max(own, sysctlValue(key).toULongLong())) + '\n';
 }
 
 // The file text for the boxes, with BBR and fq as this machine's kernel has
@@ -87,8 +69,8 @@ QByteArray expectedFile(bool ecn, bool backlog, bool timeouts, bool bbr, bool ve
 {
     QByteArray text = "# 99-velkor.conf (generado por Zandor)\n"
                       "net.ipv4.tcp_window_scaling=1\n"
-                      + machineSizeLine(QStringLiteral("net.core.rmem_max"), velkorsFileInstalled)
-                      + machineSizeLine(QStringLiteral("net.core.wmem_max"), velkorsFileInstalled)
+                      + machineSizeLine(QStringLiteral("net.core.rmem_max"))
+                      + machineSizeLine(QStringLiteral("net.core.wmem_max"))
                       + (velkorsFileInstalled ? "net.ipv4.tcp_rmem=4096 131072 16777216\n"
                                               : "net.ipv4.tcp_rmem=4096 87380 16777216\n")
                       + "net.ipv4.tcp_wmem=4096 65536 16777216\n"
@@ -108,14 +90,25 @@ QByteArray expectedFile(bool ecn, bool backlog, bool timeouts, bool bbr, bool ve
     return text;
 }
 
-// A home and a temporary folder of a user's own, and a copy of the apply
-// program that the user can run.
+// A home and a temporary folder of a user's own, and copies of the apply and
+// compare programs that the user can run.
 struct UserArea
 {
     QString home;
     QString tmp;
     QString program;
+    QString compare;
 };
+
+// The record root keeps for the machine.
+const QString machineRecord = SystemFiles().record;
+
+struct stat statOf(const QString &path)
+{
+    struct stat info = {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
 
 } // namespace
 
@@ -143,9 +136,15 @@ private slots:
     void rootsProfileChangingTheFileIsReported();
     void programsOnTheUsersPathNeverRun_data();
     void programsOnTheUsersPathNeverRun();
-    void fullStateFolderLeavesNoRecordAndSaysSo();
+    void recordRootCannotWriteIsToldFirst_data();
+    void recordRootCannotWriteIsToldFirst();
+    void recordsOfUsersChangeNothingInstalled_data();
+    void recordsOfUsersChangeNothingInstalled();
+    void anotherUserComparesWithTheMachinesRecord();
     void twoAppliesInOneSecondBothInstall();
     void namesTakenInTmpByAnotherUserBlockNothing();
+    void linksInTheUsersOwnTmpChangeNoFileOfRoots_data();
+    void linksInTheUsersOwnTmpChangeNoFileOfRoots();
 
 private:
     UserArea makeUserArea(const QString &user, const QByteArray &profile);
@@ -175,6 +174,8 @@ void TestApplyEndToEnd::init()
     m_tmpdirVariable.emplace("TMPDIR", QFile::encodeName(m_tmp.path()));
     m_homeVariable.emplace("HOME", QFile::encodeName(m_home.path())); // no login files of the machine's root
     QFile::remove(destination);
+    // The namespace's own /var/lib: no record from another test.
+    QVERIFY(QDir(QFileInfo(machineRecord).path()).removeRecursively());
     for (const auto &[key, value] : startingValues) {
         setSysctlValue(key, value);
         QCOMPARE(sysctlValue(key), value);
@@ -187,7 +188,6 @@ void TestApplyEndToEnd::cleanup()
     m_homeVariable.reset();
     if (PrivateNamespace::topMount(loginScripts) == QStringLiteral("tmpfs velkor-profile"))
         QCOMPARE(run(QStringLiteral("umount"), {loginScripts}), QString());
-    QCOMPARE(probeFiles(), QStringList()); // the program removes every probe file it made
 }
 
 UserArea TestApplyEndToEnd::makeUserArea(const QString &user, const QByteArray &profile)
@@ -197,16 +197,18 @@ UserArea TestApplyEndToEnd::makeUserArea(const QString &user, const QByteArray &
         return {};
     // In root's sticky /tmp, like a user's own folders there.
     const QString base = QStringLiteral("/tmp/") + user + QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch());
-    const UserArea area{base + QStringLiteral("/home"), base + QStringLiteral("/tmp"), base + QStringLiteral("/apply_as_user")};
+    const UserArea area{base + QStringLiteral("/home"), base + QStringLiteral("/tmp"), base + QStringLiteral("/apply_as_user"),
+                        base + QStringLiteral("/compare_as_user")};
     if (!QDir().mkpath(area.home) || !QDir().mkpath(area.tmp)
-        || !QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/apply_as_user"), area.program))
+        || !QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/apply_as_user"), area.program)
+        || !QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/compare_as_user"), area.compare))
         return {};
     if (!profile.isEmpty()) {
         QFile file(area.home + QStringLiteral("/.profile"));
         if (!file.open(QIODevice::WriteOnly) || file.write(profile) != profile.size())
             return {};
     }
-    for (const QString &path : {base, area.home, area.home + QStringLiteral("/.profile"), area.tmp, area.program}) {
+    for (const QString &path : {base, area.home, area.home + QStringLiteral("/.profile"), area.tmp, area.program, area.compare}) {
         if (QFileInfo::exists(path) && ::chown(QFile::encodeName(path).constData(), account->pw_uid, account->pw_gid) != 0)
             return {};
     }
@@ -252,6 +254,31 @@ void TestApplyEndToEnd::installsAndReloadsAsRoot()
     QVERIFY2(!result.contains(QStringLiteral("No se pudieron")), qPrintable(result));
     QVERIFY2(QDir(m_tmp.path()).entryList({QStringLiteral("velkor_*")}, QDir::Files).isEmpty(),
              "the temporary file is deleted after the install");
+    // The check of what is in force ends what is shown.
+    QVERIFY2(result.contains(QStringLiteral("\n\nComprobación: valores del fichero en vigor: ")), qPrintable(result));
+    QVERIFY2(result.endsWith(QStringLiteral("\n= net.ipv4.tcp_keepalive_time: ahora 300, fichero 300\n")), qPrintable(result));
+
+    // Root kept the values from before, whole, in its own folder, then installed.
+    const struct stat folder = statOf(QFileInfo(machineRecord).path());
+    QVERIFY(S_ISDIR(folder.st_mode));
+    QCOMPARE(folder.st_mode & 07777, 0755u);
+    QCOMPARE(folder.st_uid, 0u);
+    const struct stat record = statOf(machineRecord);
+    QVERIFY(S_ISREG(record.st_mode));
+    QCOMPARE(record.st_mode & 07777, 0644u);
+    QCOMPARE(record.st_uid, 0u);
+    QCOMPARE(QDir(QFileInfo(machineRecord).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{QStringLiteral("valores-anteriores.conf")});
+    const QByteArray recorded = readFile(machineRecord);
+    QVERIFY2(recorded.endsWith("\n# fin\n"), recorded.constData());
+    QVERIFY2(recorded.contains("\nnet.core.somaxconn=128\nnet.ipv4.tcp_fin_timeout=60\nnet.ipv4.tcp_keepalive_time=7200\n"),
+             recorded.constData());
+    QVERIFY2(!result.contains(QStringLiteral("No se pudo guardar el registro")), qPrintable(result));
+
+    // Only the first install writes it: the values from before stay.
+    setSysctlValue(QStringLiteral("net.ipv4.tcp_fin_timeout"), QStringLiteral("40"));
+    Velkor1().ApplyConf(Velkor1().BuildConf(false, false, false, false));
+    QCOMPARE(readFile(machineRecord), recorded);
 }
 
 void TestApplyEndToEnd::hostileTempFolderInstallsTheRightFileAndRunsNothingElse()
@@ -299,7 +326,7 @@ void TestApplyEndToEnd::userAppliesWhateverTheProfilePrints()
     const QString result = QString::fromUtf8(run.output);
 
     if (user == NamespaceUsers::allowed) {
-        // Root wrote its answer into the user's probe file, then installed and reloaded.
+        // Root answered, then installed and reloaded.
         QCOMPARE(readFile(destination), expected);
         QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
         QVERIFY2(result.contains(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf")), qPrintable(result));
@@ -330,7 +357,7 @@ void TestApplyEndToEnd::refusedInstallKeepsTheWayByHand()
     // A file installed before holds the text that Velkor builds while it is in place.
     const QByteArray expected = expectedFile(true, false, false, false, installedBefore);
     if (installedBefore)
-        writeFile(destination, expected);
+        QVERIFY(writeFile(destination, expected));
     const UserArea area = makeUserArea(NamespaceUsers::once, QByteArray());
     QVERIFY(!area.program.isEmpty());
 
@@ -557,39 +584,116 @@ void TestApplyEndToEnd::programsOnTheUsersPathNeverRun()
              applied.output.constData());
 }
 
-void TestApplyEndToEnd::fullStateFolderLeavesNoRecordAndSaysSo()
+void TestApplyEndToEnd::recordRootCannotWriteIsToldFirst_data()
 {
-    // A state folder on a file system of one page, filled up.
-    const QString state = m_tmp.filePath(QStringLiteral("full-state"));
-    const QString folder = state + QStringLiteral("/velkor");
-    QVERIFY(QDir().mkpath(folder));
-    QCOMPARE(run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                           QStringLiteral("size=4k,mode=0700"), QStringLiteral("velkor-full"), folder}),
-             QString());
-    run(QStringLiteral("dd"), {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + folder + QStringLiteral("/filler"),
-                               QStringLiteral("bs=1k"), QStringLiteral("count=64")});
-    const ScopedEnvironmentVariable stateHome("XDG_STATE_HOME", QFile::encodeName(state));
+    QTest::addColumn<QString>("place"); // what is at /var/lib/velkor
+    QTest::newRow("a file") << "file";
+    QTest::newRow("a link to a folder of root's") << "link";
+    QTest::newRow("a folder of a user's") << "user's folder";
+    QTest::newRow("a folder others may write") << "open folder";
+    QTest::newRow("a folder with no room") << "full folder";
+}
 
-    Window1 *window = Window1::instance();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->cbECN()->setChecked(true);
-    window->cbBacklog()->setChecked(false);
-    QTest::mouseClick(window->btnAplicar(), Qt::LeftButton);
-    const QString shown = window->txtOutput()->toPlainText();
-    window->close();
-    const QStringList entries = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
-    QCOMPARE(run(QStringLiteral("umount"), {folder}), QString());
+void TestApplyEndToEnd::recordRootCannotWriteIsToldFirst()
+{
+    QFETCH(QString, place);
+    const QString folder = QFileInfo(machineRecord).path();
+    const QString elsewhere = QStringLiteral("/run/velkor-elsewhere");
+    QVERIFY(QDir(elsewhere).removeRecursively() && QDir().mkpath(elsewhere));
+    if (place == QStringLiteral("file")) {
+        QVERIFY(writeFile(folder, "not a folder\n"));
+    } else if (place == QStringLiteral("link")) {
+        QVERIFY(QFile::link(elsewhere, folder));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        if (place == QStringLiteral("user's folder"))
+            QCOMPARE(run(QStringLiteral("chown"), {NamespaceUsers::allowed, folder}), QString());
+        else if (place == QStringLiteral("open folder"))
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        else
+            QCOMPARE(run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                   QStringLiteral("size=4k,mode=0755"), QStringLiteral("velkor-full"), folder}),
+                     QString());
+        if (place == QStringLiteral("full folder"))
+            run(QStringLiteral("dd"), {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + folder + QStringLiteral("/filler"),
+                                       QStringLiteral("bs=1k"), QStringLiteral("count=64")});
+    }
+
+    const QString conf = Velkor1().BuildConf(true, false, false, false);
+    const QString shown = Velkor1().ApplyConf(conf);
+    QStringList left;
+    if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink())
+        left = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    if (place == QStringLiteral("full folder"))
+        QCOMPARE(run(QStringLiteral("umount"), {folder}), QString());
 
     QCOMPARE(shown.section(QLatin1Char('\n'), 0, 0),
-             QStringLiteral("No se pudo guardar el registro de valores anteriores (") + folder
-                 + QStringLiteral("/valores-anteriores.conf): No space left on device. "
-                                  "«Restaurar valores anteriores…» no tendrá valores de antes."));
-    // No empty or partial record, pending or not: only what filled the disk.
-    QCOMPARE(entries, QStringList{QStringLiteral("filler")});
+             QStringLiteral("No se pudo guardar el registro de valores anteriores (") + machineRecord
+                 + QStringLiteral("): root no lo ha escrito. «Restaurar valores anteriores…» no tendrá valores de antes."));
+    // No record, whole or partial: nothing of root's where others could reach it.
+    QCOMPARE(left, place == QStringLiteral("full folder") ? QStringList{QStringLiteral("filler")} : QStringList());
+    QCOMPARE(QDir(elsewhere).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
     // Applying went ahead.
-    QCOMPARE(readFile(destination), expectedFile(true, false, false, false));
-    QVERIFY2(shown.contains(QStringLiteral("Applying /etc/sysctl.d/99-velkor.conf")), qPrintable(shown));
+    QCOMPARE(readFile(destination), conf.toUtf8());
+    QVERIFY2(shown.contains(QStringLiteral("\nComprobación: valores del fichero en vigor: ")), qPrintable(shown));
+    QFile::remove(folder);
+}
+
+void TestApplyEndToEnd::recordsOfUsersChangeNothingInstalled_data()
+{
+    QTest::addColumn<QString>("where"); // of the user's home
+    QTest::newRow("Velkor 1.0.0's place") << QStringLiteral(".local/state/velkor/valores-anteriores.conf");
+    QTest::newRow("XDG_STATE_HOME") << QStringLiteral("state/velkor/valores-anteriores.conf");
+}
+
+void TestApplyEndToEnd::recordsOfUsersChangeNothingInstalled()
+{
+    QFETCH(QString, where);
+    const UserArea area = makeUserArea(NamespaceUsers::allowed, QByteArray());
+    QVERIFY(!area.program.isEmpty());
+    const QString record = area.home + QLatin1Char('/') + where;
+    QVERIFY(QDir().mkpath(QFileInfo(record).path()));
+    QVERIFY(writeFile(record, "net.core.somaxconn=2147483647\nnet.ipv4.tcp_rmem=4096 87380 2147483647\n# fin\n"));
+    QCOMPARE(run(QStringLiteral("chown"), {QStringLiteral("-R"), NamespaceUsers::allowed, area.home}), QString());
+
+    const NamespaceUsers::Run run = NamespaceUsers::runAs(
+        NamespaceUsers::allowed,
+        {QStringLiteral("HOME=") + area.home, QStringLiteral("TMPDIR=") + area.tmp,
+         QStringLiteral("XDG_STATE_HOME=") + area.home + QStringLiteral("/state")},
+        area.program, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readFile(destination), expectedFile(false, true, false, false));
+    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
+    // Root's record holds what was in force, not what the user's file claimed.
+    QVERIFY(readFile(machineRecord).contains("\nnet.core.somaxconn=128\n"));
+    QVERIFY(QFileInfo::exists(record)); // never removed
+}
+
+void TestApplyEndToEnd::anotherUserComparesWithTheMachinesRecord()
+{
+    // The namespace's own somaxconn before Velkor: the first user's file keeps it.
+    setSysctlValue(QStringLiteral("net.core.somaxconn"), QStringLiteral("8192"));
+    const UserArea first = makeUserArea(NamespaceUsers::allowed, QByteArray());
+    const UserArea second = makeUserArea(NamespaceUsers::refused, QByteArray());
+    QVERIFY(!first.program.isEmpty() && !second.program.isEmpty());
+    const QStringList backlog = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    const NamespaceUsers::Run applied = NamespaceUsers::runAs(
+        NamespaceUsers::allowed, {QStringLiteral("HOME=") + first.home, QStringLiteral("TMPDIR=") + first.tmp},
+        first.program, backlog);
+    QCOMPARE(applied.exitCode, 0);
+    QVERIFY(readFile(destination).contains("\nnet.core.somaxconn=8192\n"));
+    // Someone lowers it since: only the record still knows the value from before.
+    setSysctlValue(QStringLiteral("net.core.somaxconn"), QStringLiteral("1024"));
+
+    const NamespaceUsers::Run compared = NamespaceUsers::runAs(
+        NamespaceUsers::refused, {QStringLiteral("HOME=") + second.home, QStringLiteral("TMPDIR=") + second.tmp},
+        second.compare, backlog);
+    QCOMPARE(compared.exitCode, 0);
+    const QString report = QString::fromUtf8(compared.output);
+    QVERIFY2(report.section(QLatin1Char('\n'), 0, 0).endsWith(
+                 QStringLiteral("/etc/sysctl.d/99-velkor.conf está instalado y contiene exactamente este texto.")),
+             qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("\n\u2191 net.core.somaxconn: ahora 1024, fichero 8192\n")), qPrintable(report));
 }
 
 void TestApplyEndToEnd::twoAppliesInOneSecondBothInstall()
@@ -643,6 +747,87 @@ void TestApplyEndToEnd::namesTakenInTmpByAnotherUserBlockNothing()
     QVERIFY(QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("velkor_*")}, QDir::Files).size() >= 600);
     for (const QString &name : QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("velkor_*")}, QDir::Files | QDir::System))
         QFile::remove(QStringLiteral("/tmp/") + name);
+}
+
+void TestApplyEndToEnd::linksInTheUsersOwnTmpChangeNoFileOfRoots_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("program"); // beside this test
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("installedBefore");
+    QTest::addColumn<bool>("installedAfter"); // so that root is seen to have run, or not
+    const QStringList backlogOnly = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    const QString apply = QStringLiteral("apply_as_user");
+    const QString restore = QStringLiteral("restore_as_user");
+    QTest::newRow("apply") << NamespaceUsers::allowed << apply << backlogOnly << false << true;
+    QTest::newRow("apply refused") << NamespaceUsers::refused << apply << backlogOnly << false << false;
+    QTest::newRow("apply, install refused") << NamespaceUsers::once << apply << backlogOnly << false << false;
+    QTest::newRow("restore") << NamespaceUsers::allowed << restore << QStringList() << true << false;
+    QTest::newRow("restore refused") << NamespaceUsers::refused << restore << QStringList() << true << true;
+}
+
+void TestApplyEndToEnd::linksInTheUsersOwnTmpChangeNoFileOfRoots()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, installedBefore);
+    QFETCH(bool, installedAfter);
+    if (installedBefore)
+        QVERIFY2(Velkor1().ApplyConf(Velkor1().BuildConf(false, true, false, false)).contains(QStringLiteral("Applying")),
+                 "installed as root first");
+    // Files of root's alone: one of its own, and a setting of the kernel's.
+    const QString secret = QStringLiteral("/run/velkor-root-only");
+    const QString ecnFile = QStringLiteral("/proc/sys/net/ipv4/tcp_ecn");
+    QVERIFY(writeFile(secret, "secreto\n"));
+    QVERIFY(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(readFile(ecnFile), QByteArray("2\n"));
+
+    // The user's home and the program outside /tmp, which becomes the user's own below.
+    const struct passwd *account = getpwnam(user.toUtf8().constData());
+    QVERIFY(account);
+    const QString base = QStringLiteral("/run/velkor-users/") + user + QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/home")));
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, base + QLatin1Char('/') + program));
+    QCOMPARE(run(QStringLiteral("chown"), {QStringLiteral("-R"), QString::number(account->pw_uid), base}), QString());
+
+    // In a mount namespace of its own, /tmp is a folder of the user's alone,
+    // not sticky, so that the kernel's guard of links in shared folders does
+    // not apply. Meanwhile the user's loop turns every file it can there into
+    // a link to one of root's files; the program starts once the loop is seen
+    // at work.
+    const QString loop = QStringLiteral(
+        "n=0; while :; do for f in /tmp/* /tmp/.[!.]*; do "
+        "if [ -f \"$f\" ] && [ ! -L \"$f\" ]; then n=$((n + 1)); "
+        "if [ $((n % 2)) = 0 ]; then t=%1; else t=%2; fi; ln -sfn \"$t\" \"$f\"; fi; done; done").arg(secret, ecnFile);
+    const QString script = QStringLiteral(
+        "set -e; user=$1; uid=$2; home=$3; shift 3\n"
+        "mount -t tmpfs -o mode=0700,uid=$uid,gid=$uid velkor-users-tmp /tmp\n"
+        "setpriv --reuid=$user --regid=$user --init-groups -- /bin/sh -c ': > /tmp/witness'\n"
+        "setpriv --reuid=$user --regid=$user --init-groups -- /bin/sh -c \"$LOOP\" &\n"
+        "loop=$!\n"
+        "while [ ! -L /tmp/witness ]; do sleep 0.01; done\n"
+        "setpriv --reuid=$user --regid=$user --init-groups -- env -i PATH=/usr/local/bin:/usr/bin:/bin "
+        "USER=$user LOGNAME=$user HOME=$home \"$@\"\n"
+        "kill $loop\n");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LOOP"), loop);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral("unshare"), QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                                                        QStringLiteral("--"), QStringLiteral("/bin/bash"), QStringLiteral("-c"), script,
+                                                        QStringLiteral("velkor-links"), user, QString::number(account->pw_uid),
+                                                        base + QStringLiteral("/home"), base + QLatin1Char('/') + program}
+                                               + arguments);
+    QVERIFY(process.waitForFinished(-1));
+    const QByteArray output = process.readAllStandardOutput();
+    QCOMPARE(process.exitCode(), 0);
+
+    QVERIFY2(readFile(secret) == "secreto\n", output.constData());
+    QVERIFY2(readFile(ecnFile) == "2\n", output.constData());
+    QVERIFY2(QFileInfo::exists(destination) == installedAfter, output.constData());
+    QFile::remove(secret);
 }
 
 QTEST_MAIN(TestApplyEndToEnd)

@@ -113,9 +113,9 @@ protected:
     }
     SystemFiles Files() override
     {
-        return {SystemFiles().sysctlRoot, QStringLiteral("/nonexistent/velkor/99-velkor.conf")};
+        return {SystemFiles().sysctlRoot, QStringLiteral("/nonexistent/velkor/99-velkor.conf"),
+                QStringLiteral("/nonexistent/velkor/valores-anteriores.conf")};
     }
-    QString RecordFile() override { return QStringLiteral("/nonexistent/velkor/valores-anteriores.conf"); }
 };
 
 } // namespace

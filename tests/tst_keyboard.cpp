@@ -1,10 +1,8 @@
 #include "BrowserRequests.h"
 #include "HelpTextBytes.h"
 #include "ImageView.h"
-#include "KernelFixture.h"
 #include "MakerInfo.h"
 #include "RecordingVelkor1.h"
-#include "ScopedEnvironmentVariable.h"
 #include "Window1.h"
 
 #include <QAccessible>
@@ -13,7 +11,6 @@
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
@@ -196,12 +193,6 @@ void TestKeyboard::enterPressesTheFocusedButton()
     QFETCH(QString, button);
     QFETCH(int, key);
     QFETCH(QString, operation);
-    // "Aplicar (root)" takes the values before: from a stand-in kernel, into a folder of the test's own.
-    KernelFixture kernel;
-    QTemporaryDir state;
-    QVERIFY(kernel.isValid() && state.isValid());
-    ScopedEnvironmentVariable stateHome("XDG_STATE_HOME", QFile::encodeName(state.path()));
-    m_window->setSystemFiles(kernel.files());
     m_window->setEngineFactory([] { return std::make_unique<NamingEngine>(); });
 
     auto *pressed = m_window->findChild<QPushButton *>(button);

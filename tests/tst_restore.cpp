@@ -2,15 +2,17 @@
 #include "RecordingVelkor1.h"
 #include "Restore.h"
 #include "RestorePlan.h"
+#include "RootAnswers.h"
+#include "ScopedEnvironmentVariable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 // "Restaurar valores anteriores…" in the engine: what root is asked to run, and
 // how the outcome is judged from the files and values themselves.
@@ -28,46 +30,38 @@ const QString installedText = QStringLiteral("# 99-velkor.conf (generado por Zan
                                              "net.ipv4.tcp_ecn=1\n");
 const QString notAuthorized = QStringLiteral("Error executing command as another user: Not authorized\n");
 
-// Root first answers in the program's probe file; every program by its full path.
-const QRegularExpression probeTarget(QStringLiteral(" of=(/tmp/velkor-probe\\.[A-Za-z0-9]{6}) conv="));
-
-QString rootCommand(const QString &probe, const QString &dropIn, const QString &setLine)
+// Root's script, after root's answer (whose token differs from run to run).
+QString scriptOf(const RecordingVelkor1 &engine)
 {
-    return QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"/usr/bin/id -u 2>/dev/null | /bin/dd of=") + probe
-        + QStringLiteral(" conv=notrunc,nocreat status=none 2>/dev/null\n/usr/bin/rm -f -- ") + dropIn
-        + QStringLiteral("\n/usr/sbin/sysctl --system 2>&1 | /usr/bin/grep -v 'permission denied on key'") + setLine
-        + QStringLiteral("\"");
-}
-
-// The recorded values whose keys still have Velkor's value; the congestion
-// control has its recorded value already.
-const QString cleanSetLine = QStringLiteral(
-    "\n/usr/sbin/sysctl -w net.core.somaxconn=4096 'net.ipv4.tcp_rmem=4096 131072 6291456' 2>&1");
-
-QString probeOf(const QString &command)
-{
-    return probeTarget.match(command).captured(1);
+    const QString command = engine.calls.value(0).command;
+    return command.section(RootAnswers::answerPart.arg(RootAnswers::tokenOf(command)), 1);
 }
 
 // Stands in for pkexec: records the command and, when `act` is set, plays
-// root: answers in the probe file as root's dd would, then does to the fixture
-// what `act` says. Without `act` the authentication was refused.
+// root: answers in the fixture's answer folder as root would, then does to the
+// fixture what `act` says. Without `act` the authentication was refused.
 class ActingRootEngine : public RecordingVelkor1
 {
 public:
+    explicit ActingRootEngine(const KernelFixture &kernel)
+        : m_answers(kernel.runFolder())
+    {
+    }
+
     std::function<void()> act;
 
     QString RunRaw(const QString &command) override
     {
         const QString output = RecordingVelkor1::RunRaw(command);
         if (act) {
-            QFile probe(probeOf(command));
-            if (probe.open(QIODevice::ReadWrite))
-                probe.write("0\n");
+            RootAnswers::answer(m_answers, command, "0\n");
             act();
         }
         return output;
     }
+
+private:
+    QString m_answers;
 };
 
 } // namespace
@@ -79,18 +73,18 @@ class TestRestore : public QObject
 private slots:
     void init();
 
-    void oneRootCommandRemovesReloadsAndSetsTheRecordedValues();
-    void hostileRecordNeverChangesWhatRunsAsRoot_data();
-    void hostileRecordNeverChangesWhatRunsAsRoot();
-    void withoutARecordOnlyRemovesAndReloads();
+    void rootIsToldNothingAboutTheRecordOrTheFile_data();
+    void rootIsToldNothingAboutTheRecordOrTheFile();
     void confirmationSaysWhatWillHappen();
+    void oldHomeRecordIsNamedAndKept();
     void nothingToRestoreWithoutFileOrRecord_data();
     void nothingToRestoreWithoutFileOrRecord();
     void outcomeIsJudgedFromFilesAndValues_data();
     void outcomeIsJudgedFromFilesAndValues();
     void keysThatKeepVelkorsValueAreListed();
     void refusedRestoreNeverDeletesTheRecord();
-    void keyChangedSinceVelkorIsLeftAlone();
+    void keyLeftAloneByRootIsListedWithBothValues_data();
+    void keyLeftAloneByRootIsListedWithBothValues();
     void manyIgnoredLinesAreCountedNotListed();
 
 private:
@@ -99,6 +93,8 @@ private:
 
     std::unique_ptr<KernelFixture> m_kernel;
     std::unique_ptr<QTemporaryDir> m_state;
+    std::optional<ScopedEnvironmentVariable> m_stateHome;
+    std::optional<ScopedEnvironmentVariable> m_home;
     QString m_record;
 };
 
@@ -107,14 +103,16 @@ void TestRestore::init()
     m_kernel = std::make_unique<KernelFixture>();
     m_state = std::make_unique<QTemporaryDir>();
     QVERIFY(m_kernel->isValid() && m_state->isValid());
-    m_record = m_state->filePath(QStringLiteral("velkor/valores-anteriores.conf"));
+    m_record = m_kernel->recordPath();
+    // The user's home and state folder, where Velkor 1.0.0 kept its record:
+    // the test's own, never the machine's.
+    m_home.emplace("HOME", QFile::encodeName(m_state->path()));
+    m_stateHome.emplace("XDG_STATE_HOME", QFile::encodeName(m_state->path()));
 }
 
 bool TestRestore::writeRecord(const QByteArray &text) const
 {
-    QDir().mkpath(QFileInfo(m_record).path());
-    QFile file(m_record);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    return m_kernel->writeRecord(text);
 }
 
 // The values while Velkor's file is in force.
@@ -126,56 +124,47 @@ void TestRestore::fillKernelAsInstalled() const
     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_ecn"), "1\n");
 }
 
-void TestRestore::oneRootCommandRemovesReloadsAndSetsTheRecordedValues()
+void TestRestore::rootIsToldNothingAboutTheRecordOrTheFile_data()
 {
-    QVERIFY(writeRecord(cleanRecord));
-    QVERIFY(m_kernel->installDropIn(installedText));
+    QTest::addColumn<QByteArray>("record"); // empty: no record
+    QTest::addColumn<QString>("dropIn");    // empty: no file
+    QTest::newRow("a record and the file") << cleanRecord << installedText;
+    QTest::newRow("the file alone") << QByteArray() << installedText;
+    QTest::newRow("the record alone") << cleanRecord << QString();
+    QTest::newRow("command after a value") << QByteArray(cleanValues + "net.ipv4.tcp_ecn=1; rm -rf /\n" + recordEnd)
+                                           << installedText;
+    QTest::newRow("command substitution")
+        << QByteArray(cleanValues + "net.ipv4.tcp_fin_timeout=$(touch /tmp/owned)\n" + recordEnd) << installedText;
+    QTest::newRow("backquotes and quotes") << QByteArray(cleanValues + "net.core.default_qdisc=fq`id`'\"\n" + recordEnd)
+                                           << installedText;
+    QTest::newRow("unknown key") << QByteArray(cleanValues + "kernel.core_pattern=|/tmp/x\n" + recordEnd) << installedText;
+    QTest::newRow("an option for sysctl") << QByteArray(cleanValues + "-p/tmp/evil=1\n" + recordEnd) << installedText;
+    QTest::newRow("another file's values") << cleanRecord << QStringLiteral("net.core.somaxconn=$(reboot)\n");
+}
+
+void TestRestore::rootIsToldNothingAboutTheRecordOrTheFile()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, dropIn);
+    // What root runs with neither a record nor a file: the script alone.
+    RecordingVelkor1 bare;
+    restore(bare, RestorePlan::make(m_kernel->files()));
+
+    if (!record.isEmpty())
+        QVERIFY(writeRecord(record));
+    if (!dropIn.isEmpty())
+        QVERIFY(m_kernel->installDropIn(dropIn));
     fillKernelAsInstalled();
     RecordingVelkor1 engine;
-    restore(engine, RestorePlan::make(m_kernel->files(), m_record));
+    restore(engine, RestorePlan::make(m_kernel->files()));
     QCOMPARE(engine.calls.size(), 1);
     QCOMPARE(engine.calls[0].runner, QStringLiteral("RunRaw"));
-    const QString probe = probeOf(engine.calls[0].command);
-    QVERIFY2(!probe.isEmpty(), qPrintable(engine.calls[0].command));
-    QCOMPARE(engine.calls[0].command, rootCommand(probe, m_kernel->dropInPath(), cleanSetLine));
-    QVERIFY2(!QFileInfo::exists(probe), "the program removes its probe file");
-}
-
-void TestRestore::hostileRecordNeverChangesWhatRunsAsRoot_data()
-{
-    QTest::addColumn<QByteArray>("hostile");
-    QTest::newRow("command after a value") << QByteArray("net.ipv4.tcp_ecn=1; rm -rf /\n");
-    QTest::newRow("command substitution") << QByteArray("net.ipv4.tcp_fin_timeout=$(touch /tmp/owned)\n");
-    QTest::newRow("backquotes and quotes") << QByteArray("net.core.default_qdisc=fq`id`'\"\n");
-    QTest::newRow("unknown key") << QByteArray("kernel.core_pattern=|/tmp/x\n");
-    QTest::newRow("a path as the key") << QByteArray("../../../etc/shadow=1\n");
-    QTest::newRow("a value with a newline") << QByteArray("net.ipv4.tcp_fin_timeout=\n30; /tmp/evil.sh\n");
-    QTest::newRow("a value with a carriage return") << QByteArray("net.ipv4.tcp_ecn=1\rreboot\n");
-    QTest::newRow("a second value for a recorded key") << QByteArray("net.core.somaxconn=1\n");
-    QTest::newRow("an option for sysctl") << QByteArray("-p/tmp/evil=1\nnet.core.default_qdisc=-p\n");
-}
-
-void TestRestore::hostileRecordNeverChangesWhatRunsAsRoot()
-{
-    QFETCH(QByteArray, hostile);
-    QVERIFY(writeRecord(cleanValues + hostile + recordEnd));
-    QVERIFY(m_kernel->installDropIn(installedText));
-    fillKernelAsInstalled();
-    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
-    QVERIFY(!plan.record.problems.isEmpty());
-    RecordingVelkor1 engine;
-    restore(engine, plan);
-    QCOMPARE(engine.calls.size(), 1);
-    QCOMPARE(engine.calls[0].command, rootCommand(probeOf(engine.calls[0].command), m_kernel->dropInPath(), cleanSetLine));
-}
-
-void TestRestore::withoutARecordOnlyRemovesAndReloads()
-{
-    QVERIFY(m_kernel->installDropIn(installedText));
-    RecordingVelkor1 engine;
-    restore(engine, RestorePlan::make(m_kernel->files(), m_record));
-    QCOMPARE(engine.calls.size(), 1);
-    QCOMPARE(engine.calls[0].command, rootCommand(probeOf(engine.calls[0].command), m_kernel->dropInPath(), QString()));
+    QVERIFY(engine.calls[0].command.startsWith(QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"")));
+    QCOMPARE(scriptOf(engine), scriptOf(bare));
+    // The machine's own paths, never the ones the program was pointed at.
+    QVERIFY(scriptOf(engine).contains(QStringLiteral("velkor_dropin=/etc/sysctl.d/99-velkor.conf\n")));
+    QVERIFY(scriptOf(engine).contains(QStringLiteral("velkor_record=/var/lib/velkor/valores-anteriores.conf\n")));
+    QVERIFY(!scriptOf(engine).contains(m_kernel->path()));
 }
 
 void TestRestore::confirmationSaysWhatWillHappen()
@@ -183,13 +172,13 @@ void TestRestore::confirmationSaysWhatWillHappen()
     QVERIFY(writeRecord(cleanValues + "net.ipv4.tcp_fin_timeout=$(reboot)\n" + recordEnd));
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
-    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QCOMPARE(plan.confirmation(),
              QStringLiteral("Se borrará ") + m_kernel->dropInPath()
                  + QStringLiteral(" y se recargarán todos los ajustes (sysctl --system), con una sola autenticación de administrador.\n"
                                   "\nDespués volverán estos valores, guardados en ")
                  + m_record
-                 + QStringLiteral(":\n"
+                 + QStringLiteral(", en cada clave que tras la recarga aún tenga el valor de Velkor:\n"
                                   "  net.core.somaxconn = 4096\n"
                                   "  net.ipv4.tcp_rmem = 4096 131072 6291456\n"
                                   "\nEstas claves no tienen valor anterior guardado: conservarán el valor de Velkor hasta el "
@@ -198,6 +187,36 @@ void TestRestore::confirmationSaysWhatWillHappen()
                                   "\nDel registro se ignora:\n"
                                   "  línea 5 ignorada (valor que el kernel no muestra así): net.ipv4.tcp_fin_timeout=$(reboot)\n"
                                   "\n¿Continuar?"));
+}
+
+void TestRestore::oldHomeRecordIsNamedAndKept()
+{
+    // Velkor 1.0.0's record, in the user's state folder; a name that the shell must quote.
+    const QString oldRecord = m_state->filePath(QStringLiteral("velkor/valores-anteriores.conf"));
+    const QByteArray oldText = "net.core.somaxconn=128\n# fin\n";
+    QVERIFY(QDir().mkpath(QFileInfo(oldRecord).path()));
+    QFile file(oldRecord);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(oldText) == oldText.size());
+    file.close();
+    const QString note = QStringLiteral("\nHay un registro antiguo de Velkor en tu carpeta personal (") + oldRecord
+        + QStringLiteral("): no se usa ni se borra. Para reponer sus valores a mano, revísalo y ejecuta en un terminal:\n"
+                         "  sudo /usr/sbin/sysctl -p ")
+        + oldRecord + QStringLiteral("\n");
+
+    QVERIFY2(RestorePlan::make(m_kernel->files()).nothingMessage().endsWith(note), qPrintable(RestorePlan::make(m_kernel->files()).nothingMessage()));
+    QVERIFY(m_kernel->installDropIn(installedText));
+    fillKernelAsInstalled();
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
+    QVERIFY2(plan.confirmation().endsWith(note + QStringLiteral("\n¿Continuar?")), qPrintable(plan.confirmation()));
+    QVERIFY(plan.setBack.isEmpty()); // its values are not the machine's record
+
+    ActingRootEngine engine(*m_kernel);
+    engine.act = [&] { QFile::remove(m_kernel->dropInPath()); };
+    const QString report = restore(engine, plan);
+    QVERIFY2(report.startsWith(QStringLiteral("Restaurado: ")), qPrintable(report));
+    QVERIFY2(!scriptOf(engine).contains(oldRecord), qPrintable(scriptOf(engine)));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), oldText);
 }
 
 void TestRestore::nothingToRestoreWithoutFileOrRecord_data()
@@ -216,7 +235,7 @@ void TestRestore::nothingToRestoreWithoutFileOrRecord()
     QFETCH(QString, ignored);
     if (!record.isEmpty())
         QVERIFY(writeRecord(record));
-    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QVERIFY(plan.nothingToRestore());
     QCOMPARE(plan.nothingMessage(), QStringLiteral("No hay nada que restaurar: ") + m_kernel->dropInPath()
                                         + QStringLiteral(" no está instalado y no hay registro de valores anteriores (")
@@ -228,24 +247,27 @@ void TestRestore::outcomeIsJudgedFromFilesAndValues_data()
     QTest::addColumn<bool>("removesFile");
     QTest::addColumn<bool>("setsValues");
     QTest::addColumn<bool>("kernelRefusesOne");
+    QTest::addColumn<bool>("removesRecord");
     QTest::addColumn<bool>("rootRuns");
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("headline");
-    QTest::addColumn<bool>("recordDeleted");
-    QTest::newRow("everything came back") << true << true << false << true << QStringLiteral("net.core.somaxconn = 4096\n")
-                                          << QStringLiteral("Restaurado: ") << true;
-    QTest::newRow("authentication refused") << false << false << false << false << notAuthorized
-                                            << QStringLiteral("No se ha cambiado nada: ") << false;
-    QTest::newRow("the kernel refused a value") << true << true << true << true << QString()
-                                                << QStringLiteral("La restauración no se completó.") << false;
-    QTest::newRow("the file is still there") << false << true << false << true << QString()
-                                             << QStringLiteral("La restauración no se completó.") << false;
-    QTest::newRow("root ran and changed nothing") << false << false << false << true << QString()
-                                                  << QStringLiteral("La restauración no se completó.") << false;
+    QTest::newRow("everything came back") << true << true << false << true << true
+                                          << QStringLiteral("net.core.somaxconn = 4096\n") << QStringLiteral("Restaurado: ");
+    // Whether the record is gone is root's to decide, and read from the file system.
+    QTest::newRow("everything came back, root kept the record")
+        << true << true << false << false << true << QString() << QStringLiteral("Restaurado: ");
+    QTest::newRow("authentication refused") << false << false << false << false << false << notAuthorized
+                                            << QStringLiteral("No se ha cambiado nada: ");
+    QTest::newRow("the kernel refused a value") << true << true << true << false << true << QString()
+                                                << QStringLiteral("La restauración no se completó.");
+    QTest::newRow("the file is still there") << false << true << false << false << true << QString()
+                                             << QStringLiteral("La restauración no se completó.");
+    QTest::newRow("root ran and changed nothing") << false << false << false << false << true << QString()
+                                                  << QStringLiteral("La restauración no se completó.");
     // A login profile may print anything: it decides nothing.
     QTest::newRow("a profile prints success, nothing happened")
-        << false << false << false << false << QStringLiteral("Restaurado: todo en vigor\n")
-        << QStringLiteral("No se ha cambiado nada: ") << false;
+        << false << false << false << false << false << QStringLiteral("Restaurado: todo en vigor\n")
+        << QStringLiteral("No se ha cambiado nada: ");
 }
 
 void TestRestore::outcomeIsJudgedFromFilesAndValues()
@@ -253,15 +275,15 @@ void TestRestore::outcomeIsJudgedFromFilesAndValues()
     QFETCH(bool, removesFile);
     QFETCH(bool, setsValues);
     QFETCH(bool, kernelRefusesOne);
+    QFETCH(bool, removesRecord);
     QFETCH(bool, rootRuns);
     QFETCH(QString, output);
     QFETCH(QString, headline);
-    QFETCH(bool, recordDeleted);
     QVERIFY(writeRecord(cleanRecord));
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
 
-    ActingRootEngine engine;
+    ActingRootEngine engine(*m_kernel);
     engine.answers = {output};
     if (rootRuns) {
         engine.act = [&] {
@@ -272,38 +294,48 @@ void TestRestore::outcomeIsJudgedFromFilesAndValues()
                 if (!kernelRefusesOne)
                     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t131072\t6291456\n");
             }
+            if (removesRecord)
+                QFile::remove(m_record);
         };
     }
-    const QString report = restore(engine, RestorePlan::make(m_kernel->files(), m_record));
+    const QString report = restore(engine, RestorePlan::make(m_kernel->files()));
 
     QVERIFY2(report.startsWith(headline), qPrintable(report));
-    QCOMPARE(QFileInfo::exists(m_record), !recordDeleted);
-    QCOMPARE(report.contains(QStringLiteral("registro borrado (") + m_record), recordDeleted);
-    QCOMPARE(report.contains(QStringLiteral("El registro se conserva (") + m_record), !recordDeleted);
+    // The program itself never removes the record.
+    QCOMPARE(QFileInfo::exists(m_record), !removesRecord);
+    QCOMPARE(report.contains(QStringLiteral("registro borrado (") + m_record), removesRecord);
+    QCOMPARE(report.contains(QStringLiteral("El registro se conserva (") + m_record), !removesRecord);
     // The commands for a terminal whenever something did not come back.
-    QCOMPARE(report.contains(QStringLiteral("Para hacerlo a mano en un terminal:\n  sudo rm -f -- ")
-                             + m_kernel->dropInPath()
-                             + QStringLiteral(" && sudo /usr/sbin/sysctl --system\n  sudo /usr/sbin/sysctl -w net.core.somaxconn=4096 "
-                                              "'net.ipv4.tcp_rmem=4096 131072 6291456'\n")),
-             !recordDeleted);
+    const bool done = headline == QStringLiteral("Restaurado: ");
+    const QString byHand = QStringLiteral("Para hacerlo a mano en un terminal:\n  sudo rm -f -- ") + m_kernel->dropInPath()
+        + QStringLiteral(" && sudo /usr/sbin/sysctl --system\n");
+    QCOMPARE(report.contains(byHand), !done);
+    // Then the recorded values that are still not back.
+    const QString notBack = !setsValues ? QStringLiteral("net.core.somaxconn=4096 'net.ipv4.tcp_rmem=4096 131072 6291456'")
+        : kernelRefusesOne              ? QStringLiteral("'net.ipv4.tcp_rmem=4096 131072 6291456'")
+                                        : QString();
+    if (!done)
+        QCOMPARE(report.section(byHand, 1),
+                 notBack.isEmpty() ? QString() : QStringLiteral("  sudo /usr/sbin/sysctl -w ") + notBack + QLatin1Char('\n'));
     if (!output.isEmpty())
         QVERIFY2(report.contains(QStringLiteral("\nSalida de la recarga:\n") + output), qPrintable(report));
     const QString rmemLine = kernelRefusesOne || !setsValues
         ? QStringLiteral("\u2260 net.ipv4.tcp_rmem: ahora 4096 87380 16777216, antes 4096 131072 6291456\n")
         : QStringLiteral("= net.ipv4.tcp_rmem: ahora 4096 131072 6291456, antes 4096 131072 6291456\n");
     QVERIFY2(report.contains(rmemLine), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("Se han dejado como están")), qPrintable(report));
 }
 
 void TestRestore::keysThatKeepVelkorsValueAreListed()
 {
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
-    ActingRootEngine engine;
+    ActingRootEngine engine(*m_kernel);
     engine.act = [&] {
         QFile::remove(m_kernel->dropInPath());
         m_kernel->setValue(QStringLiteral("net.ipv4.tcp_ecn"), "2\n"); // another sysctl file sets it
     };
-    const QString report = restore(engine, RestorePlan::make(m_kernel->files(), m_record));
+    const QString report = restore(engine, RestorePlan::make(m_kernel->files()));
     QCOMPARE(report, QStringLiteral("Restaurado: ") + m_kernel->dropInPath()
                          + QStringLiteral(" ya no está y se han recargado los ajustes.\n"
                                           "\nConservan el valor de Velkor hasta el próximo arranque:\n"
@@ -319,10 +351,10 @@ void TestRestore::refusedRestoreNeverDeletesTheRecord()
     m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "4096\n");
     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t131072\t6291456\n");
     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_congestion_control"), "cubic\n");
-    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QVERIFY(!plan.nothingToRestore());
 
-    ActingRootEngine engine;
+    ActingRootEngine engine(*m_kernel);
     engine.answers = {notAuthorized};
     const QString report = restore(engine, plan);
     QVERIFY2(report.startsWith(QStringLiteral("No se ha cambiado nada: no se obtuvieron privilegios de administrador")),
@@ -331,31 +363,45 @@ void TestRestore::refusedRestoreNeverDeletesTheRecord()
     QVERIFY(QFileInfo::exists(m_record));
 }
 
-void TestRestore::keyChangedSinceVelkorIsLeftAlone()
+void TestRestore::keyLeftAloneByRootIsListedWithBothValues_data()
 {
+    QTest::addColumn<bool>("beforeTheConfirmation");
+    QTest::newRow("changed before the confirmation") << true;
+    QTest::newRow("changed while the password dialog is open") << false;
+}
+
+void TestRestore::keyLeftAloneByRootIsListedWithBothValues()
+{
+    QFETCH(bool, beforeTheConfirmation);
     QVERIFY(writeRecord(cleanRecord));
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
-    // The administrator set a value of their own after Velkor's install.
-    m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "2048\n");
-    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
-    QCOMPARE(plan.setBack, (QList<ConfEntry>{{QStringLiteral("net.ipv4.tcp_rmem"), QStringLiteral("4096 131072 6291456")}}));
+    // The administrator sets a value of their own after Velkor's install.
+    const auto changeIt = [this] { m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "2048\n"); };
+    if (beforeTheConfirmation)
+        changeIt();
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     const QString leftAlone = QStringLiteral("  net.core.somaxconn: ahora 2048, antes 4096\n");
-    QVERIFY2(plan.confirmation().contains(
+    QCOMPARE(plan.confirmation().contains(
                  QStringLiteral("\nEstas claves han cambiado desde que Velkor las fijó: se dejarán como están:\n") + leftAlone),
-             qPrintable(plan.confirmation()));
+             beforeTheConfirmation);
 
-    ActingRootEngine engine;
+    ActingRootEngine engine(*m_kernel);
     engine.act = [&] {
+        if (!beforeTheConfirmation)
+            changeIt();
         QFile::remove(m_kernel->dropInPath());
         m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t131072\t6291456\n");
+        QFile::remove(m_record);
     };
     const QString report = restore(engine, plan);
-    QVERIFY2(!engine.calls.first().command.contains(QStringLiteral("somaxconn")), qPrintable(engine.calls.first().command));
     QVERIFY2(report.startsWith(QStringLiteral("Restaurado: ")), qPrintable(report));
-    QVERIFY2(report.contains(QStringLiteral("\nSe han dejado como están (han cambiado desde que Velkor las fijó):\n") + leftAlone),
+    QVERIFY2(report.contains(QStringLiteral("\nSe han dejado como están (tras la recarga no tenían ni el valor de Velkor "
+                                            "ni el guardado: los fijó otro fichero de sysctl o alguien):\n")
+                             + leftAlone),
              qPrintable(report));
-    QVERIFY(!QFileInfo::exists(m_record));
+    QVERIFY2(report.contains(QStringLiteral("registro borrado (") + m_record), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("Para hacerlo a mano")), qPrintable(report));
 }
 
 void TestRestore::manyIgnoredLinesAreCountedNotListed()
@@ -366,7 +412,7 @@ void TestRestore::manyIgnoredLinesAreCountedNotListed()
     QVERIFY(writeRecord(cleanValues + junk + recordEnd));
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
-    const RestorePlan plan = RestorePlan::make(m_kernel->files(), m_record);
+    const RestorePlan plan = RestorePlan::make(m_kernel->files());
     QCOMPARE(plan.record.problems.size(), 7000);
     QCOMPARE(plan.ignoredLines(), QStringLiteral("\nDel registro se ignora:\n"
                                                  "  línea 5 ignorada (no es «clave=valor»): x\n"

@@ -1,4 +1,5 @@
 #include "ConfirmationAnswerer.h"
+#include "FileBytes.h"
 #include "MenuClicks.h"
 #include "NamespaceUsers.h"
 #include "PrivateNamespace.h"
@@ -24,8 +25,9 @@
 #include <unistd.h>
 
 // Apply, then "Restaurar valores anteriores…", for real: real pkexec, a running
-// polkit, the real removal, reload and sysctl -w, inside the private namespace
-// that tests/private-namespace.sh makes. Only that namespace changes.
+// polkit, root's real script with its removal, reload and sysctl -w, inside the
+// private namespace that tests/private-namespace.sh makes, where /var/lib is
+// the namespace's own. Only that namespace changes.
 using PrivateNamespace::run;
 using PrivateNamespace::setSysctlValue;
 using PrivateNamespace::sysctlValue;
@@ -33,7 +35,11 @@ using PrivateNamespace::sysctlValue;
 namespace {
 
 const QString destination = QStringLiteral("/etc/sysctl.d/99-velkor.conf");
-const QString refusedUser = NamespaceUsers::refused;
+const QString adminFile = QStringLiteral("/etc/sysctl.d/50-admin.conf");
+const QString recordFolder = QStringLiteral("/var/lib/velkor");
+const QString machineRecord = QStringLiteral("/var/lib/velkor/valores-anteriores.conf");
+// Where a record that root must not use is put for a link to point at.
+const QString elsewhere = QStringLiteral("/run/velkor-elsewhere");
 
 // Values a fresh network namespace does not have, so that applying changes
 // each of them (a size only where it is below the file's).
@@ -48,7 +54,7 @@ const QList<QPair<QString, QString>> startingValues = {
 
 QList<QPair<QString, QString>> currentValues()
 {
-    // ip_forward: a key outside Velkor's that a hostile record names.
+    // ip_forward: a key outside Velkor's that a record names.
     const QStringList keys = settableKeys() << QStringLiteral("net.ipv4.ip_forward");
     QList<QPair<QString, QString>> values;
     for (const QString &key : keys)
@@ -56,10 +62,16 @@ QList<QPair<QString, QString>> currentValues()
     return values;
 }
 
-bool writeFile(const QString &path, const QByteArray &content)
+// Writes `text` as the machine's record, root's, as root's install leaves it.
+bool writeMachineRecord(const QByteArray &text)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+    return QDir().mkpath(recordFolder)
+        && QFile::setPermissions(recordFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                   | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                   | QFileDevice::ReadOther | QFileDevice::ExeOther)
+        && writeFile(machineRecord, text)
+        && QFile::setPermissions(machineRecord, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                    | QFileDevice::ReadOther);
 }
 
 } // namespace
@@ -75,17 +87,22 @@ private slots:
 
     void applyThenRestoreInTheWindowBringsBackTheValuesBefore();
     void restoreWithoutARecordRemovesAndReloads();
+    void anotherUserRestoresWhatWasApplied();
     void refusedRestoreChangesNothingAndKeepsTheRecord();
-    void hostileRecordRunsNothingElseAsRoot();
-    void valueChangedByTheAdministratorIsLeftAlone();
     void refusedRestoreOfAnUnchangedSystemKeepsTheRecord();
+    void administratorsOwnFileKeepsItsValue();
+    void valueChangedAfterTheConfirmationIsLeftAlone();
+    void recordRootMayNotTrustIsNotUsed_data();
+    void recordRootMayNotTrustIsNotUsed();
+    void recordLineOutsideTheListOrFormSetsNothing_data();
+    void recordLineOutsideTheListOrFormSetsNothing();
+    void recordedNameTheKernelLacksIsNotAskedFor();
 
 private:
-    QString installWithRecord(bool ecn, bool backlog, bool timeouts);
-    // A home of the refused user's own holding `record` as the record, and a
-    // copy of the restore program it can run; the record's path, or empty.
-    QString makeRefusedUsersRecord(const QByteArray &record);
-    NamespaceUsers::Run restoreAsRefusedUser() const;
+    QString install(bool ecn, bool backlog, bool timeouts);
+    // A home of `user`'s own and a copy of the restore program it can run.
+    bool prepareUser(const QString &user);
+    NamespaceUsers::Run restoreAs(const QString &user) const;
 
     std::unique_ptr<QTemporaryDir> m_area;
     std::optional<ScopedEnvironmentVariable> m_stateHome;
@@ -108,6 +125,11 @@ void TestRestoreEndToEnd::init()
     m_stateHome.emplace("XDG_STATE_HOME", QFile::encodeName(m_area->filePath(QStringLiteral("state"))));
     m_tmpdir.emplace("TMPDIR", QFile::encodeName(m_area->path()));
     QFile::remove(destination);
+    QFile::remove(adminFile);
+    QFile::remove(recordFolder); // a link a test left there
+    QDir(recordFolder).removeRecursively();
+    QDir(elsewhere).removeRecursively();
+    setSysctlValue(QStringLiteral("net.ipv4.ip_forward"), QStringLiteral("0"));
     for (const auto &[key, value] : startingValues) {
         setSysctlValue(key, value);
         QCOMPARE(sysctlValue(key), value);
@@ -120,35 +142,29 @@ void TestRestoreEndToEnd::cleanup()
     m_stateHome.reset();
 }
 
-// Records the values, then installs as "Aplicar (root)" does; returns the installed text.
-QString TestRestoreEndToEnd::installWithRecord(bool ecn, bool backlog, bool timeouts)
+// Installs as "Aplicar (root)" does, root keeping the record; returns the installed text.
+QString TestRestoreEndToEnd::install(bool ecn, bool backlog, bool timeouts)
 {
     const QString conf = Velkor1().BuildConf(ecn, backlog, timeouts, false);
-    if (!recordValuesBefore(SystemFiles()).isEmpty())
-        return QString();
     Velkor1().ApplyConf(conf);
-    if (!confirmRecord().isEmpty())
-        return QString();
-    return conf;
+    return QFileInfo::exists(destination) && unwrittenRecord(SystemFiles()).isEmpty() ? conf : QString();
 }
 
-QString TestRestoreEndToEnd::makeRefusedUsersRecord(const QByteArray &text)
+bool TestRestoreEndToEnd::prepareUser(const QString &user)
 {
     const QString home = m_area->filePath(QStringLiteral("home"));
-    const QString record = home + QStringLiteral("/.local/state/velkor/valores-anteriores.conf");
-    const bool made = QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/restore_as_user"),
-                                  m_area->filePath(QStringLiteral("restore_as_user")))
-        && QDir().mkpath(QFileInfo(record).path()) && writeFile(record, text)
+    return QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/restore_as_user"),
+                       m_area->filePath(QStringLiteral("restore_as_user")))
+        && QDir().mkpath(home)
         && QFile::setPermissions(m_area->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther)
-        && run(QStringLiteral("chown"), {QStringLiteral("-R"), refusedUser + QLatin1Char(':') + refusedUser, home}).isEmpty()
+        && run(QStringLiteral("chown"), {QStringLiteral("-R"), user + QLatin1Char(':') + user, home}).isEmpty()
         && run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("go-rwx"), home}).isEmpty();
-    return made ? record : QString();
 }
 
-NamespaceUsers::Run TestRestoreEndToEnd::restoreAsRefusedUser() const
+NamespaceUsers::Run TestRestoreEndToEnd::restoreAs(const QString &user) const
 {
-    return NamespaceUsers::runAs(refusedUser, {QStringLiteral("HOME=") + m_area->filePath(QStringLiteral("home"))},
+    return NamespaceUsers::runAs(user, {QStringLiteral("HOME=") + m_area->filePath(QStringLiteral("home"))},
                                  m_area->filePath(QStringLiteral("restore_as_user")));
 }
 
@@ -164,7 +180,7 @@ void TestRestoreEndToEnd::applyThenRestoreInTheWindowBringsBackTheValuesBefore()
 
     QTest::mouseClick(window->btnAplicar(), Qt::LeftButton);
     QVERIFY(QFileInfo::exists(destination));
-    QVERIFY(QFileInfo::exists(recordPath()));
+    QVERIFY(QFileInfo::exists(machineRecord));
     QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
     const QString applied = window->txtOutput()->toPlainText();
     QVERIFY2(applied.contains(QStringLiteral("\nComprobación: valores del fichero en vigor: ")), qPrintable(applied));
@@ -176,10 +192,11 @@ void TestRestoreEndToEnd::applyThenRestoreInTheWindowBringsBackTheValuesBefore()
     const QString restored = window->txtOutput()->toPlainText();
     QVERIFY2(restored.startsWith(QStringLiteral("Restaurado: /etc/sysctl.d/99-velkor.conf ya no está")), qPrintable(restored));
     QVERIFY2(restored.contains(QStringLiteral("\n= net.core.somaxconn: ahora 512, antes 512\n")), qPrintable(restored));
+    QVERIFY2(restored.contains(QStringLiteral("registro borrado (") + machineRecord), qPrintable(restored));
 
     QCOMPARE(currentValues(), before);
     QVERIFY(!QFileInfo::exists(destination));
-    QVERIFY(!QFileInfo::exists(recordPath()));
+    QVERIFY(!QFileInfo::exists(machineRecord));
     window->close();
 }
 
@@ -187,7 +204,7 @@ void TestRestoreEndToEnd::restoreWithoutARecordRemovesAndReloads()
 {
     Velkor1().ApplyConf(Velkor1().BuildConf(false, true, false, false));
     QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
-    QVERIFY(!QFileInfo::exists(recordPath()));
+    QVERIFY(QFile::remove(machineRecord));
 
     Velkor1 engine;
     const QString report = restore(engine, RestorePlan::make(SystemFiles()));
@@ -200,97 +217,214 @@ void TestRestoreEndToEnd::restoreWithoutARecordRemovesAndReloads()
     QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
 }
 
+void TestRestoreEndToEnd::anotherUserRestoresWhatWasApplied()
+{
+    // One user applied: the machine's record and the file are root's. Another,
+    // with a home of their own and no record in it, restores.
+    const QList<QPair<QString, QString>> before = currentValues();
+    QVERIFY(!install(true, true, true).isEmpty());
+    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
+    QVERIFY(prepareUser(NamespaceUsers::allowed));
+
+    const NamespaceUsers::Run restoring = restoreAs(NamespaceUsers::allowed);
+    QCOMPARE(restoring.exitCode, 0);
+    const QString report = QString::fromUtf8(restoring.output);
+    QVERIFY2(report.startsWith(QStringLiteral("Restaurado: /etc/sysctl.d/99-velkor.conf ya no está")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("\n= net.core.somaxconn: ahora 512, antes 512\n")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("registro borrado (") + machineRecord), qPrintable(report));
+    QCOMPARE(currentValues(), before);
+    QVERIFY(!QFileInfo::exists(destination));
+    QVERIFY(!QFileInfo::exists(machineRecord));
+}
+
 void TestRestoreEndToEnd::refusedRestoreChangesNothingAndKeepsTheRecord()
 {
-    // The user's own state folder and record; root installed Velkor's file.
-    const QString record = makeRefusedUsersRecord("net.core.somaxconn=2048\nnet.ipv4.tcp_ecn=2\n# fin\n");
-    QVERIFY(!record.isEmpty());
+    // The recorded somaxconn is a floor: the install keeps it, so only ECN is to set back.
+    QVERIFY(writeMachineRecord("net.core.somaxconn=2048\nnet.ipv4.tcp_ecn=2\n# fin\n"));
     Velkor1().ApplyConf(Velkor1().BuildConf(true, true, false, false));
+    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("2048"));
     QVERIFY(QFileInfo::exists(destination));
+    QVERIFY(prepareUser(NamespaceUsers::refused));
     const QList<QPair<QString, QString>> before = currentValues();
 
-    const NamespaceUsers::Run restoring = restoreAsRefusedUser();
+    const NamespaceUsers::Run restoring = restoreAs(NamespaceUsers::refused);
     QCOMPARE(restoring.exitCode, 0);
     const QString report = QString::fromUtf8(restoring.output);
 
     QVERIFY2(report.startsWith(QStringLiteral("No se ha cambiado nada: ")), qPrintable(report));
-    QVERIFY2(report.contains(QStringLiteral("El registro se conserva (") + record + QStringLiteral(")")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("El registro se conserva (") + machineRecord + QStringLiteral(")")),
+             qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("Para hacerlo a mano en un terminal:\n"
                                             "  sudo rm -f -- /etc/sysctl.d/99-velkor.conf && sudo /usr/sbin/sysctl --system\n"
-                                            "  sudo /usr/sbin/sysctl -w net.core.somaxconn=2048 net.ipv4.tcp_ecn=2\n")),
+                                            "  sudo /usr/sbin/sysctl -w net.ipv4.tcp_ecn=2\n")),
              qPrintable(report));
-    QVERIFY(QFileInfo::exists(record));
+    QVERIFY(QFileInfo::exists(machineRecord));
     QVERIFY(QFileInfo::exists(destination));
     QCOMPARE(currentValues(), before);
-}
-
-void TestRestoreEndToEnd::hostileRecordRunsNothingElseAsRoot()
-{
-    QVERIFY(!installWithRecord(false, true, false).isEmpty());
-    const QString witness = m_area->filePath(QStringLiteral("owned"));
-    QVERIFY(writeFile(recordPath(), "net.core.somaxconn=2048\n"
-                                    "net.ipv4.tcp_ecn=1; touch " + QFile::encodeName(witness) + "\n"
-                                    "net.ipv4.tcp_fin_timeout=$(touch " + QFile::encodeName(witness) + ")\n"
-                                    "net.core.default_qdisc=fq`touch " + QFile::encodeName(witness) + "`\n"
-                                    "net.ipv4.ip_forward=1\n"
-                                    "net.ipv4.tcp_keepalive_time=\n1; touch " + QFile::encodeName(witness) + "\n"
-                                    "net.ipv4.tcp_fastopen='3' \"\\\" '\n"
-                                    "# fin\n"));
-    const QList<QPair<QString, QString>> before = currentValues();
-
-    Velkor1 engine;
-    const QString report = restore(engine, RestorePlan::make(SystemFiles()));
-
-    QVERIFY2(report.startsWith(QStringLiteral("Restaurado: ")), qPrintable(report));
-    QVERIFY(!QFileInfo::exists(witness));
-    QVERIFY(!QFileInfo::exists(destination));
-    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("2048"));
-    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.ip_forward")), QStringLiteral("0"));
-    // Every key but the recorded one is where the reload left it.
-    QList<QPair<QString, QString>> after = currentValues();
-    for (qsizetype i = 0; i < after.size(); ++i) {
-        if (after[i].first != QLatin1String("net.core.somaxconn"))
-            QCOMPARE(after[i], before[i]);
-    }
-    QVERIFY2(report.contains(QStringLiteral("\nDel registro se ignora:\n")), qPrintable(report));
-}
-
-void TestRestoreEndToEnd::valueChangedByTheAdministratorIsLeftAlone()
-{
-    QVERIFY(!installWithRecord(true, false, true).isEmpty());
-    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_fin_timeout")), QStringLiteral("15"));
-    // After Velkor's install the administrator sets a value of their own.
-    setSysctlValue(QStringLiteral("net.ipv4.tcp_fin_timeout"), QStringLiteral("33"));
-
-    Velkor1 engine;
-    const QString report = restore(engine, RestorePlan::make(SystemFiles()));
-
-    QVERIFY2(report.startsWith(QStringLiteral("Restaurado: ")), qPrintable(report));
-    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_fin_timeout")), QStringLiteral("33"));
-    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("2"));
-    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_keepalive_time")), QStringLiteral("7000"));
-    QVERIFY2(report.contains(QStringLiteral("\nSe han dejado como están (han cambiado desde que Velkor las fijó):\n"
-                                            "  net.ipv4.tcp_fin_timeout: ahora 33, antes 50\n")),
-             qPrintable(report));
-    QVERIFY(!QFileInfo::exists(destination));
 }
 
 void TestRestoreEndToEnd::refusedRestoreOfAnUnchangedSystemKeepsTheRecord()
 {
     // No drop-in file, and every value already the recorded one: the end state
     // alone would look like a restore that worked.
-    const QString record = makeRefusedUsersRecord("net.ipv4.tcp_ecn=2\nnet.ipv4.tcp_fin_timeout=50\n# fin\n");
-    QVERIFY(!record.isEmpty());
+    QVERIFY(writeMachineRecord("net.ipv4.tcp_ecn=2\nnet.ipv4.tcp_fin_timeout=50\n# fin\n"));
+    QVERIFY(prepareUser(NamespaceUsers::refused));
     QVERIFY(!QFileInfo::exists(destination));
 
-    const NamespaceUsers::Run restoring = restoreAsRefusedUser();
+    const NamespaceUsers::Run restoring = restoreAs(NamespaceUsers::refused);
     QCOMPARE(restoring.exitCode, 0);
     const QString report = QString::fromUtf8(restoring.output);
     QVERIFY2(report.startsWith(QStringLiteral("No se ha cambiado nada: no se obtuvieron privilegios de administrador")),
              qPrintable(report));
     QVERIFY2(!report.contains(QStringLiteral("Restaurado")), qPrintable(report));
-    QVERIFY2(report.contains(QStringLiteral("El registro se conserva (") + record + QStringLiteral(")")), qPrintable(report));
-    QVERIFY(QFileInfo::exists(record));
+    QVERIFY2(report.contains(QStringLiteral("El registro se conserva (") + machineRecord + QStringLiteral(")")),
+             qPrintable(report));
+    QVERIFY(QFileInfo::exists(machineRecord));
+}
+
+void TestRestoreEndToEnd::administratorsOwnFileKeepsItsValue()
+{
+    QVERIFY(!install(true, true, false).isEmpty());
+    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
+    // After Velkor's install the administrator writes a file of their own;
+    // Velkor's, later in the order, still wins until it goes.
+    QVERIFY(writeFile(adminFile, "net.core.somaxconn=2048\n"));
+
+    Velkor1 engine;
+    const QString report = restore(engine, RestorePlan::make(SystemFiles()));
+
+    QVERIFY2(report.startsWith(QStringLiteral("Restaurado: ")), qPrintable(report));
+    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("2048"));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("2"));
+    QVERIFY2(report.contains(QStringLiteral("):\n  net.core.somaxconn: ahora 2048, antes 512\n")), qPrintable(report));
+    QVERIFY(!QFileInfo::exists(destination));
+    QVERIFY(!QFileInfo::exists(machineRecord));
+}
+
+void TestRestoreEndToEnd::valueChangedAfterTheConfirmationIsLeftAlone()
+{
+    QVERIFY(!install(true, false, true).isEmpty());
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_fin_timeout")), QStringLiteral("15"));
+    const RestorePlan plan = RestorePlan::make(SystemFiles());
+    QVERIFY(plan.confirmation().contains(QStringLiteral("  net.ipv4.tcp_fin_timeout = 50\n")));
+    // Someone sets a value of their own while the password dialog is open.
+    setSysctlValue(QStringLiteral("net.ipv4.tcp_fin_timeout"), QStringLiteral("33"));
+
+    Velkor1 engine;
+    const QString report = restore(engine, plan);
+
+    QVERIFY2(report.startsWith(QStringLiteral("Restaurado: ")), qPrintable(report));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_fin_timeout")), QStringLiteral("33"));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("2"));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_keepalive_time")), QStringLiteral("7000"));
+    QVERIFY2(report.contains(QStringLiteral("):\n  net.ipv4.tcp_fin_timeout: ahora 33, antes 50\n")), qPrintable(report));
+    QVERIFY(!QFileInfo::exists(destination));
+}
+
+void TestRestoreEndToEnd::recordRootMayNotTrustIsNotUsed_data()
+{
+    // Root's own record in root's own folder, then made something else.
+    QTest::addColumn<QString>("shell"); // run as root after the record is in place
+    QTest::addColumn<bool>("used");
+    QTest::newRow("root's own record") << QStringLiteral("true") << true;
+    QTest::newRow("a user's record") << QStringLiteral("chown velkor-refused /var/lib/velkor/valores-anteriores.conf") << false;
+    QTest::newRow("a record others may write") << QStringLiteral("chmod 0666 /var/lib/velkor/valores-anteriores.conf") << false;
+    QTest::newRow("a link to root's own record")
+        << QStringLiteral("mkdir -p /run/velkor-elsewhere && mv /var/lib/velkor/valores-anteriores.conf /run/velkor-elsewhere/ && "
+                          "ln -s /run/velkor-elsewhere/valores-anteriores.conf /var/lib/velkor/valores-anteriores.conf")
+        << false;
+    QTest::newRow("a folder others may write") << QStringLiteral("chmod 1777 /var/lib/velkor") << false;
+    QTest::newRow("a user's folder") << QStringLiteral("chown velkor-refused /var/lib/velkor") << false;
+    QTest::newRow("a link to root's own folder")
+        << QStringLiteral("mv /var/lib/velkor /run/velkor-elsewhere && ln -s /run/velkor-elsewhere /var/lib/velkor") << false;
+    QTest::newRow("a record cut short")
+        << QStringLiteral("sed -i '$d' /var/lib/velkor/valores-anteriores.conf") << false;
+}
+
+void TestRestoreEndToEnd::recordRootMayNotTrustIsNotUsed()
+{
+    QFETCH(QString, shell);
+    QFETCH(bool, used);
+    QVERIFY(!install(true, true, false).isEmpty());
+    QVERIFY(writeMachineRecord("net.core.somaxconn=512\nnet.ipv4.tcp_ecn=2\n# fin\n"));
+    QCOMPARE(run(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), shell}), QString());
+    const QList<QPair<QString, QString>> installed = currentValues();
+
+    Velkor1 engine;
+    restore(engine, RestorePlan::make(SystemFiles()));
+
+    QVERIFY(!QFileInfo::exists(destination));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), used ? QStringLiteral("2") : QStringLiteral("1"));
+    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), used ? QStringLiteral("512") : QStringLiteral("1024"));
+    if (!used) {
+        QCOMPARE(currentValues(), installed);
+        QVERIFY(QFileInfo::exists(machineRecord));
+    }
+}
+
+void TestRestoreEndToEnd::recordLineOutsideTheListOrFormSetsNothing_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("key"); // the key that keeps its value
+    const QString somaxconn = QStringLiteral("net.core.somaxconn");
+    QTest::newRow("a key outside the list") << QByteArray("net.ipv4.ip_forward=1") << QStringLiteral("net.ipv4.ip_forward");
+    QTest::newRow("a key as a path") << QByteArray("net/core/somaxconn=2048") << somaxconn;
+    QTest::newRow("a command after the value") << QByteArray("net.core.somaxconn=2048; touch WITNESS") << somaxconn;
+    QTest::newRow("command substitution") << QByteArray("net.core.somaxconn=$(touch WITNESS)") << somaxconn;
+    QTest::newRow("backquotes") << QByteArray("net.core.somaxconn=`touch WITNESS`") << somaxconn;
+    QTest::newRow("quotes") << QByteArray("net.core.somaxconn='2048'") << somaxconn;
+    QTest::newRow("a hexadecimal number") << QByteArray("net.core.somaxconn=0x800") << somaxconn;
+    QTest::newRow("a sign") << QByteArray("net.core.somaxconn=+2048") << somaxconn;
+    QTest::newRow("a name for a number") << QByteArray("net.core.somaxconn=bbr") << somaxconn;
+    QTest::newRow("too few numbers") << QByteArray("net.ipv4.tcp_rmem=8192 65536") << QStringLiteral("net.ipv4.tcp_rmem");
+    QTest::newRow("numbers for a name") << QByteArray("net.ipv4.tcp_congestion_control=reno cubic")
+                                        << QStringLiteral("net.ipv4.tcp_congestion_control");
+}
+
+void TestRestoreEndToEnd::recordLineOutsideTheListOrFormSetsNothing()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, key);
+    const QString witness = m_area->filePath(QStringLiteral("owned"));
+    line.replace("WITNESS", QFile::encodeName(witness));
+    QVERIFY(!install(true, true, false).isEmpty());
+    // A usable line too: the record is used, and the one line left out.
+    QVERIFY(writeMachineRecord("net.ipv4.tcp_ecn=2\n" + line + "\n# fin\n"));
+    const QString installed = sysctlValue(key);
+
+    Velkor1 engine;
+    const QString report = restore(engine, RestorePlan::make(SystemFiles()));
+
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("2"));
+    QCOMPARE(sysctlValue(key), installed);
+    QVERIFY(!QFileInfo::exists(witness));
+    QVERIFY2(report.contains(QStringLiteral("\nDel registro se ignora:\n")), qPrintable(report));
+}
+
+void TestRestoreEndToEnd::recordedNameTheKernelLacksIsNotAskedFor()
+{
+    // Setting a congestion control the kernel lacks would make it look for a
+    // module of that name: root never sets one.
+    const QString key = QStringLiteral("net.ipv4.tcp_congestion_control");
+    const QString before = sysctlValue(key);
+    const auto putBack = qScopeGuard([&] { setSysctlValue(key, before); });
+    setSysctlValue(key, QStringLiteral("reno"));
+    QCOMPARE(sysctlValue(key), QStringLiteral("reno"));
+    QVERIFY(writeFile(destination, "net.ipv4.tcp_congestion_control=reno\n"));
+    QVERIFY(writeMachineRecord("net.ipv4.tcp_congestion_control=velkor_none\n# fin\n"));
+
+    Velkor1 engine;
+    const QString report = restore(engine, RestorePlan::make(SystemFiles()));
+
+    QVERIFY2(report.startsWith(QStringLiteral("La restauración no se completó.\n")), qPrintable(report));
+    QCOMPARE(sysctlValue(key), QStringLiteral("reno"));
+    // Root's own lines: sysctl -w would have named the key.
+    const QString rootsOutput = report.section(QStringLiteral("\nSalida de la recarga:\n"), 1)
+                                    .section(QStringLiteral("\nValores anteriores en vigor"), 0, 0);
+    QVERIFY2(!rootsOutput.contains(key), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("  sudo /usr/sbin/sysctl -w net.ipv4.tcp_congestion_control=velkor_none\n")),
+             qPrintable(report));
+    QVERIFY(QFileInfo::exists(machineRecord));
 }
 
 QTEST_MAIN(TestRestoreEndToEnd)

@@ -1,10 +1,8 @@
-#include "CompareReport.h"
 #include "ConfirmationAnswerer.h"
 #include "FixtureVelkor1.h"
 #include "KernelFixture.h"
 #include "MenuClicks.h"
 #include "RecordingVelkor1.h"
-#include "ScopedEnvironmentVariable.h"
 #include "Window1.h"
 
 #include <QApplication>
@@ -12,37 +10,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
 #include <optional>
 
-// The File menu's "Comparar con el sistema" and "Restaurar valores anteriores…"
-// and the check after "Aplicar (root)", driven in the window as a user does.
+// The File menu's "Comparar con el sistema" and "Restaurar valores anteriores…",
+// driven in the window as a user does.
 namespace {
 
 // The last line is reported as ignored, and must show as written, not as markup.
 const QByteArray record = "net.core.somaxconn=4096\nnet.ipv4.tcp_ecn=2\n<b>net.core.somaxconn</b>=1\n# fin\n";
-
-// Stands in for the install: puts the text where the window looks for the drop-in file.
-class InstallingEngine : public RecordingVelkor1
-{
-public:
-    QString dropIn;
-    bool installs = true;
-
-    QString ApplyConf(const QString &conf) override
-    {
-        if (installs) {
-            QSaveFile file(dropIn);
-            if (file.open(QIODevice::WriteOnly) && file.write(conf.toUtf8()) >= 0)
-                file.commit();
-        }
-        return QStringLiteral("* Applying /etc/sysctl.d/99-velkor.conf ...\n");
-    }
-};
 
 } // namespace
 
@@ -58,34 +36,36 @@ private slots:
     void restoreWithNothingToRestoreRunsNothing();
     void restoreAsksFirst_data();
     void restoreAsksFirst();
-    void applyAddsTheCheckOnlyAfterAnInstall_data();
-    void applyAddsTheCheckOnlyAfterAnInstall();
-    void applySaysFirstWhenTheRecordCannotBeSaved();
     void confirmationOfAHostileRecordFitsTheScreen();
 
 private:
-    QString recordPath() const { return m_state->filePath(QStringLiteral("velkor/valores-anteriores.conf")); }
-    bool writeRecord(const QByteArray &text = record) const;
+    QString recordPath() const { return m_kernel->recordPath(); }
+    bool writeRecord(const QByteArray &text = record) const { return m_kernel->writeRecord(text); }
+    // An engine that runs nothing, pointed at the fixture's files.
+    std::unique_ptr<RecordingVelkor1> fixtureEngine() const;
 
     QPointer<Window1> m_window;
     std::unique_ptr<KernelFixture> m_kernel;
-    std::unique_ptr<QTemporaryDir> m_state;
-    std::optional<ScopedEnvironmentVariable> m_stateHome;
 };
+
+std::unique_ptr<RecordingVelkor1> TestRestoreWindow::fixtureEngine() const
+{
+    auto engine = std::make_unique<RecordingVelkor1>();
+    engine->files = m_kernel->files();
+    return engine;
+}
 
 void TestRestoreWindow::init()
 {
     m_kernel = std::make_unique<KernelFixture>();
-    m_state = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_kernel->isValid() && m_state->isValid());
-    m_stateHome.emplace("XDG_STATE_HOME", QFile::encodeName(m_state->path()));
+    QVERIFY(m_kernel->isValid());
     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_window_scaling"), "1\n");
     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_ecn"), "2\n");
     m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "4096\n");
     m_kernel->setValue(QStringLiteral("net.ipv4.tcp_rmem"), "4096\t87380\t16777216\n");
 
     m_window = Window1::instance();
-    m_window->setSystemFiles(m_kernel->files());
+    m_window->setEngineFactory([this]() -> std::unique_ptr<Velkor1> { return fixtureEngine(); });
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
@@ -95,22 +75,13 @@ void TestRestoreWindow::cleanup()
     if (m_window)
         m_window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_stateHome.reset();
-}
-
-bool TestRestoreWindow::writeRecord(const QByteArray &text) const
-{
-    QDir().mkpath(QFileInfo(recordPath()).path());
-    QFile file(recordPath());
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
 void TestRestoreWindow::compareShowsTheFileTheBoxesBuild()
 {
     // The real engine, reading the same fixture as the window.
     const KernelFixture &kernel = *m_kernel;
-    const QString record = recordPath();
-    m_window->setEngineFactory([&kernel, record] { return std::make_unique<FixtureVelkor1>(kernel, record); });
+    m_window->setEngineFactory([&kernel] { return std::make_unique<FixtureVelkor1>(kernel); });
     m_window->cbECN()->setChecked(true);
     m_window->cbBacklog()->setChecked(true);
     chooseMenuItem(m_window->menuBar(), m_window->FileMenu(), m_window->FileComparar());
@@ -128,10 +99,14 @@ void TestRestoreWindow::compareShowsTheFileTheBoxesBuild()
 
 void TestRestoreWindow::restoreWithNothingToRestoreRunsNothing()
 {
-    int engines = 0; // every command runs through an engine the window asks for
-    m_window->setEngineFactory([&engines] {
-        ++engines;
-        return std::make_unique<RecordingVelkor1>();
+    int commands = 0; // every command runs through an engine the window asks for
+    m_window->setEngineFactory([this, &commands] {
+        auto engine = fixtureEngine();
+        engine->respond = [&commands](const QString &) {
+            ++commands;
+            return QString();
+        };
+        return engine;
     });
     chooseMenuItem(m_window->menuBar(), m_window->FileMenu(), m_window->FileRestaurar());
     QCOMPARE(m_window->txtOutput()->toPlainText(),
@@ -139,7 +114,7 @@ void TestRestoreWindow::restoreWithNothingToRestoreRunsNothing()
                  + QStringLiteral(" no está instalado y no hay registro de valores anteriores (") + recordPath()
                  + QStringLiteral(").\n"));
     QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(engines, 0);
+    QCOMPARE(commands, 0);
 }
 
 void TestRestoreWindow::restoreAsksFirst_data()
@@ -163,7 +138,7 @@ void TestRestoreWindow::restoreAsksFirst()
     QList<RecordingVelkor1::Call> calls;
     bool busyWhileRunning = false;
     m_window->setEngineFactory([&] {
-        auto engine = std::make_unique<RecordingVelkor1>();
+        auto engine = fixtureEngine();
         engine->respond = [&](const QString &command) {
             calls.append({QStringLiteral("RunRaw"), command});
             busyWhileRunning = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
@@ -195,67 +170,6 @@ void TestRestoreWindow::restoreAsksFirst()
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(QFileInfo::exists(recordPath()));
     QVERIFY(QFileInfo::exists(m_kernel->dropInPath()));
-}
-
-void TestRestoreWindow::applyAddsTheCheckOnlyAfterAnInstall_data()
-{
-    QTest::addColumn<bool>("installs");
-    QTest::newRow("installed") << true;
-    QTest::newRow("nothing installed") << false;
-}
-
-void TestRestoreWindow::applyAddsTheCheckOnlyAfterAnInstall()
-{
-    QFETCH(bool, installs);
-    const QString dropIn = m_kernel->dropInPath();
-    m_window->setEngineFactory([dropIn, installs] {
-        auto engine = std::make_unique<InstallingEngine>();
-        engine->dropIn = dropIn;
-        engine->installs = installs;
-        return engine;
-    });
-    m_window->cbECN()->setChecked(true);
-    QTest::mouseClick(m_window->btnAplicar(), Qt::LeftButton);
-
-    const QString reload = QStringLiteral("* Applying /etc/sysctl.d/99-velkor.conf ...\n");
-    const QString shown = m_window->txtOutput()->toPlainText();
-    if (installs) {
-        QVERIFY2(shown.startsWith(reload + QStringLiteral("\nComprobación: valores del fichero en vigor: 2 de 7.\n")),
-                 qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("\n\u2260 net.ipv4.tcp_ecn: ahora 2, fichero 1\n")), qPrintable(shown));
-    } else {
-        QCOMPARE(shown, reload);
-    }
-    // The values from before were taken first; they are the record only once
-    // the install was seen, and wait for the next apply otherwise.
-    const QString pending = recordPath() + QStringLiteral(".pendiente");
-    QFile recorded(installs ? recordPath() : pending);
-    QVERIFY(recorded.open(QIODevice::ReadOnly));
-    QVERIFY(recorded.readAll().contains("\nnet.ipv4.tcp_ecn=2\n"));
-    QCOMPARE(QFileInfo::exists(installs ? pending : recordPath()), false);
-}
-
-void TestRestoreWindow::applySaysFirstWhenTheRecordCannotBeSaved()
-{
-    // A state folder that others can write into: the record is not written there.
-    QVERIFY(QFile::setPermissions(m_state->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                       | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                                       | QFileDevice::ExeOther));
-    const QString dropIn = m_kernel->dropInPath();
-    m_window->setEngineFactory([dropIn] {
-        auto engine = std::make_unique<InstallingEngine>();
-        engine->dropIn = dropIn;
-        return engine;
-    });
-    QTest::mouseClick(m_window->btnAplicar(), Qt::LeftButton);
-    const QStringList lines = m_window->txtOutput()->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(lines.value(0), QStringLiteral("No se pudo guardar el registro de valores anteriores (") + recordPath()
-                                 + QStringLiteral("): otros usuarios pueden escribir en la carpeta ") + m_state->path()
-                                 + QStringLiteral(". «Restaurar valores anteriores…» no tendrá valores de antes."));
-    // Applying went ahead all the same.
-    QCOMPARE(lines.value(1), QStringLiteral("* Applying /etc/sysctl.d/99-velkor.conf ..."));
-    QVERIFY(QFileInfo::exists(dropIn));
-    QVERIFY(!QFileInfo::exists(recordPath()));
 }
 
 void TestRestoreWindow::confirmationOfAHostileRecordFitsTheScreen()

@@ -41,7 +41,7 @@ void TestShellQuoting::plainPathsStayUnchanged_data()
 {
     QTest::addColumn<QString>("path");
     QTest::newRow("temporary file") << QStringLiteral("/tmp/velkor_1765550000");
-    QTest::newRow("probe file") << QStringLiteral("/tmp/velkor-probe.a1B2c3");
+    QTest::newRow("temporary file with its unique part") << QStringLiteral("/tmp/velkor_1765550000_a1B2c3");
     QTest::newRow("plain punctuation") << QStringLiteral("/home/ana_m/tmp-1/x.y+z=1,2:3@host%20");
 }
 

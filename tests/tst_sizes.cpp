@@ -104,7 +104,7 @@ struct SizeCase
     QByteArray record;               // empty: no record
     bool installed;                  // Velkor's file of old is in place
     QHash<QString, QString> written; // the sizes the file writes where they differ from today's file
-    bool readsKernel;                // whether the kernel's sizes are the values from before
+    bool readsKernel;                // whether the kernel's sizes count: no recorded value
     QString compareMarks;            // Compare's marks of the six sizes, in the file's order
     QString restoreMarks;            // Restore's marks of the recorded sizes
 };
@@ -156,12 +156,16 @@ const QList<SizeCase> sizeCases = {
       {somaxconn, "8192"}},
      false, QStringLiteral("↑=↑↑=↑"), QStringLiteral("↑↓≠≠↓↑")},
     {"Velkor's old file installed without a record", velkorsOldValues, {}, true,
-     {{tcpRmem, "4096 131072 16777216"}, {somaxconn, "4096"}}, false, QStringLiteral("==↑==↑"), {}},
+     {{tcpRmem, "4096 131072 16777216"}, {somaxconn, "4096"}}, true, QStringLiteral("==↑==↑"), {}},
+    {"Velkor's old file installed without a record, sizes raised since",
+     with(velkorsOldValues, {{rmemMax, "67108864\n"}, {tcpRmem, "4096\t262144\t67108864\n"}, {somaxconn, "65535\n"}}),
+     {}, true, {{rmemMax, "67108864"}, {tcpRmem, "4096 262144 67108864"}, {somaxconn, "65535"}}, true,
+     QStringLiteral("======"), {}},
     {"Velkor's old file installed, the record notes its keys without a value", velkorsOldValues,
      "# net.core.rmem_max: sin valor anterior: /etc/sysctl.d/99-velkor.conf ya fijaba esta clave\n"
      "# net.core.somaxconn: sin valor anterior: /etc/sysctl.d/99-velkor.conf ya fijaba esta clave\n"
      "net.ipv4.tcp_ecn=2\n# fin\n",
-     true, {{tcpRmem, "4096 131072 16777216"}, {somaxconn, "4096"}}, false, QStringLiteral("==↑==↑"), {}},
+     true, {{tcpRmem, "4096 131072 16777216"}, {somaxconn, "4096"}}, true, QStringLiteral("==↑==↑"), {}},
     {"a value raised after Velkor's first change",
      with(velkorsOldValues, {{rmemMax, "67108864\n"}, {tcpRmem, "4096\t262144\t67108864\n"}, {somaxconn, "65535\n"}}),
      recordOf(todaysKernel), true, {{tcpRmem, "4096 131072 16777216"}, {somaxconn, "4096"}}, false,
@@ -210,16 +214,12 @@ private:
     void rows() const;
 
     std::unique_ptr<KernelFixture> m_kernel;
-    std::unique_ptr<QTemporaryDir> m_state;
-    QString m_record;
 };
 
 void TestSizes::init()
 {
     m_kernel = std::make_unique<KernelFixture>();
-    m_state = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_kernel->isValid() && m_state->isValid());
-    m_record = m_state->filePath(QStringLiteral("velkor/valores-anteriores.conf"));
+    QVERIFY(m_kernel->isValid());
 }
 
 void TestSizes::rows() const
@@ -239,11 +239,7 @@ bool TestSizes::setUp(const SizeCase &size) const
     }
     if (size.installed && !m_kernel->installDropIn(QString::fromUtf8(todaysFile)))
         return false;
-    if (size.record.isEmpty())
-        return true;
-    QFile record(m_record);
-    return QDir().mkpath(QFileInfo(m_record).path()) && record.open(QIODevice::WriteOnly)
-        && record.write(size.record) == size.record.size();
+    return size.record.isEmpty() || m_kernel->writeRecord(size.record);
 }
 
 void TestSizes::fileNeverLowersASize_data()
@@ -257,10 +253,10 @@ void TestSizes::fileNeverLowersASize()
     const SizeCase &size = sizeCases[sizeCase];
     QVERIFY(setUp(size));
 
-    FixtureVelkor1 engine(*m_kernel, m_record);
+    FixtureVelkor1 engine(*m_kernel);
     QCOMPARE(engine.BuildConf(true, true, true, false).toUtf8(), fileWith(size.written));
 
-    // Each size is read from the kernel once, and only where the kernel's value is the one from before.
+    // Each size is read from the kernel once, and only where no value from before was recorded.
     QHash<QString, int> expectedReads;
     if (size.readsKernel) {
         for (const QString &key : sizeKeys)
@@ -280,7 +276,7 @@ void TestSizes::compareMarksAndCounts()
     const SizeCase &size = sizeCases[sizeCase];
     QVERIFY(setUp(size));
 
-    const QString conf = FixtureVelkor1(*m_kernel, m_record).BuildConf(true, true, true, false);
+    const QString conf = FixtureVelkor1(*m_kernel).BuildConf(true, true, true, false);
     const QString report = compareReport(conf, m_kernel->files());
     QCOMPARE(marksOf(report, QStringLiteral("fichero")), size.compareMarks);
 
@@ -308,7 +304,7 @@ void TestSizes::installCheckMarks()
     QVERIFY(setUp(size));
 
     // The file installed, the kernel not yet reloaded: the check marks what Compare marked.
-    const QString conf = FixtureVelkor1(*m_kernel, m_record).BuildConf(true, true, true, false);
+    const QString conf = FixtureVelkor1(*m_kernel).BuildConf(true, true, true, false);
     const FileStamp before = FileStamp::of(m_kernel->dropInPath());
     QVERIFY(m_kernel->installDropIn(conf));
     QCOMPARE(marksOf(installCheck(conf, before, m_kernel->files()), QStringLiteral("fichero")), size.compareMarks);
@@ -319,7 +315,7 @@ void TestSizes::eachKeyIsReadAtMostOnce()
     QVERIFY(setUp(sizeCases.first()));
     // BBR from the kernel's own list, so that no module probe is needed for it.
     QVERIFY(m_kernel->setValue(QStringLiteral("net.ipv4.tcp_available_congestion_control"), "reno cubic bbr\n"));
-    FixtureVelkor1 engine(*m_kernel, m_record);
+    FixtureVelkor1 engine(*m_kernel);
     engine.BuildConf(true, true, true, true);
     QVERIFY(!engine.reads.isEmpty());
     for (auto it = engine.reads.begin(); it != engine.reads.end(); ++it)
@@ -342,7 +338,7 @@ void TestSizes::restoreMarks()
     QVERIFY(setUp(size));
 
     RecordingVelkor1 refused; // root runs nothing: the kernel stays as the row has it
-    const QString report = restore(refused, RestorePlan::make(m_kernel->files(), m_record));
+    const QString report = restore(refused, RestorePlan::make(m_kernel->files()));
     QCOMPARE(marksOf(report, QStringLiteral("antes")), size.restoreMarks);
 }
 
@@ -356,7 +352,7 @@ void TestSizes::otherValuesStayAsTheyAre()
                            {QStringLiteral("net.ipv4.tcp_window_scaling"), "7\n"}};
     for (auto it = beyond.begin(); it != beyond.end(); ++it)
         QVERIFY(m_kernel->setValue(it.key(), it.value()));
-    FixtureVelkor1 engine(*m_kernel, m_record);
+    FixtureVelkor1 engine(*m_kernel);
     QCOMPARE(engine.BuildConf(true, true, true, false).toUtf8(), todaysFile);
 }
 

@@ -1,4 +1,5 @@
 #include "CompareReport.h"
+#include "FileBytes.h"
 #include "PrivateNamespace.h"
 #include "ScopedEnvironmentVariable.h"
 #include "TodaysFile.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The sizes for real, inside the private namespace that
@@ -59,10 +61,9 @@ QByteArray recordOf(const Sizes &sizes)
 
 
 // Today's file with `written` in place of its three namespace sizes. The
-// sizes of the machine's own network stack, which a namespace cannot set,
-// stay the file's unless the machine's value is the one from before (no
-// record, no installed file) and larger.
-QByteArray expectedFile(const Sizes &written, bool kernelIsBefore)
+// sizes of the machine's own network stack, which a namespace cannot set and
+// no row records, stay the file's unless the machine's value is larger.
+QByteArray expectedFile(const Sizes &written)
 {
     QByteArray text;
     for (const QByteArray &line : todaysFile.split('\n')) {
@@ -79,7 +80,7 @@ QByteArray expectedFile(const Sizes &written, bool kernelIsBefore)
             value = written.wmem;
         else if (key == somaxconn)
             value = written.somaxconn;
-        else if (kernelIsBefore && key.startsWith(QLatin1String("net.core.")))
+        else if (key.startsWith(QLatin1String("net.core.")))
             value = QString::number(std::max(value.toULongLong(), sysctlValue(key).toULongLong()));
         text += key.toUtf8() + '=' + value.toUtf8() + '\n';
     }
@@ -94,7 +95,12 @@ struct SizeCase
     bool installed;    // Velkor's file of old in place
     Sizes written;     // what the file sets
     QString marks;     // Compare's marks of tcp_rmem, tcp_wmem and somaxconn
+    QByteArray homeRecord = {}; // what Velkor 1.0.0 kept in the user's home; empty: none
+    uid_t recordOwner = 0;      // who owns the record in root's folder
 };
+
+// A record with a somaxconn no one would choose.
+const Sizes hugeSomaxconn = {todaysDefaults.rmem, todaysDefaults.wmem, QStringLiteral("2147483647")};
 
 const QList<SizeCase> sizeCases = {
     {"old small defaults", oldDefaults, {}, false,
@@ -137,6 +143,18 @@ const QList<SizeCase> sizeCases = {
      {QStringLiteral("4096 262144 67108864"), velkorsOldValues.wmem, QStringLiteral("65535")}, recordOf(todaysDefaults),
      true, {QStringLiteral("4096 131072 16777216"), QStringLiteral("4096 65536 16777216"), QStringLiteral("4096")},
      QStringLiteral("↓=↓")},
+    // After the upgrade from 1.0.0, before the first apply: nothing in force is lowered.
+    {"Velkor 1.0.0's file and home record, values raised since",
+     {QStringLiteral("4096 262144 67108864"), velkorsOldValues.wmem, QStringLiteral("65535")}, {}, true,
+     {QStringLiteral("4096 262144 67108864"), QStringLiteral("4096 65536 16777216"), QStringLiteral("65535")},
+     QStringLiteral("==="), recordOf(oldDefaults)},
+    // Records that only the user could have written count for nothing.
+    {"a home record with a huge somaxconn", todaysDefaults, {}, false,
+     {QStringLiteral("4096 131072 16777216"), QStringLiteral("4096 65536 16777216"), QStringLiteral("4096")},
+     QStringLiteral("↑↑="), recordOf(hugeSomaxconn)},
+    {"a user's record with a huge somaxconn in root's folder", todaysDefaults, recordOf(hugeSomaxconn), false,
+     {QStringLiteral("4096 131072 16777216"), QStringLiteral("4096 65536 16777216"), QStringLiteral("4096")},
+     QStringLiteral("↑↑="), {}, 61001},
 };
 
 void setSizes(const Sizes &sizes)
@@ -164,16 +182,16 @@ QString marksOf(const QString &report)
     return marks;
 }
 
-QByteArray readFile(const QString &path)
+// Puts `text` where root keeps the record, as root's install script leaves
+// it, then gives the file to `owner`.
+bool writeMachineRecord(const QByteArray &text, uid_t owner)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+    const SystemFiles files;
+    const QString folder = QFileInfo(files.record).path();
+    QFile record(files.record);
+    return QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder).constData(), 0755) == 0
+        && record.open(QIODevice::WriteOnly | QIODevice::Truncate) && record.write(text) == text.size()
+        && ::fchmod(record.handle(), 0644) == 0 && ::fchown(record.handle(), owner, gid_t(-1)) == 0;
 }
 
 } // namespace
@@ -217,6 +235,8 @@ void TestSizesEndToEnd::init()
     QVERIFY(QDir().mkpath(m_area->filePath(QStringLiteral("home"))));
     m_home.emplace("HOME", QFile::encodeName(m_area->filePath(QStringLiteral("home")))); // no login files of the machine's root
     QFile::remove(destination);
+    // The namespace's own /var/lib: no record from another test.
+    QVERIFY(QDir(QFileInfo(SystemFiles().record).path()).removeRecursively());
 }
 
 void TestSizesEndToEnd::cleanup()
@@ -244,13 +264,17 @@ void TestSizesEndToEnd::fileNeverLowersASize()
     QCOMPARE(sysctlValue(somaxconn), size.kernel.somaxconn);
     if (size.installed)
         QVERIFY(writeFile(destination, todaysFile));
-    if (!size.record.isEmpty()) {
-        QVERIFY(QDir().mkpath(QFileInfo(recordPath()).path()));
-        QVERIFY(writeFile(recordPath(), size.record));
+    if (!size.record.isEmpty())
+        QVERIFY(writeMachineRecord(size.record, size.recordOwner));
+    if (!size.homeRecord.isEmpty()) {
+        const QString homeRecord = m_area->filePath(QStringLiteral("state/velkor/valores-anteriores.conf"));
+        QVERIFY(QDir().mkpath(QFileInfo(homeRecord).path()));
+        QVERIFY(writeFile(homeRecord, size.homeRecord));
+        QCOMPARE(legacyHomeRecord(), homeRecord);
     }
 
     const QString conf = Velkor1().BuildConf(true, true, true, false);
-    QCOMPARE(conf.toUtf8(), expectedFile(size.written, !size.installed && size.record.isEmpty()));
+    QCOMPARE(conf.toUtf8(), expectedFile(size.written));
     QCOMPARE(marksOf(compareReport(conf, SystemFiles())), size.marks);
 }
 
@@ -263,7 +287,7 @@ void TestSizesEndToEnd::applyingKeepsTodaysLargerSizes()
     QCOMPARE(sysctlValue(somaxconn), QStringLiteral("4096"));
     QCOMPARE(sysctlValue(tcpRmem), QStringLiteral("4096\t131072\t16777216"));
     QCOMPARE(sysctlValue(tcpWmem), QStringLiteral("4096\t65536\t16777216"));
-    // Built again with the file in place and nothing recorded: the same text, all in force.
+    // Built again with the file in place and root's record: the same text, all in force.
     const QString again = Velkor1().BuildConf(true, true, true, false);
     QCOMPARE(again.toUtf8(), readFile(destination));
     QCOMPARE(marksOf(compareReport(again, SystemFiles())), QStringLiteral("==="));

@@ -1,4 +1,3 @@
-#include "ConfText.h"
 #include "KernelFixture.h"
 #include "ScopedEnvironmentVariable.h"
 #include "ValueRecord.h"
@@ -6,73 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
-// The record of the values from before Velkor's first change: where it lives,
-// what it holds, and what of a record reaches the restore.
-namespace {
-
-// A kernel with every key but the queueing discipline.
-void fillKernel(const KernelFixture &kernel)
-{
-    const QList<QPair<QString, QByteArray>> values = {
-        {"net.ipv4.tcp_window_scaling", "1\n"}, {"net.core.rmem_max", "212992\n"},
-        {"net.core.wmem_max", "212992\n"}, {"net.ipv4.tcp_rmem", "4096\t131072\t6291456\n"},
-        {"net.ipv4.tcp_wmem", "4096\t16384\t4194304\n"}, {"net.ipv4.tcp_fastopen", "1\n"},
-        {"net.ipv4.tcp_ecn", "2\n"}, {"net.core.netdev_max_backlog", "1000\n"},
-        {"net.core.somaxconn", "4096\n"}, {"net.ipv4.tcp_fin_timeout", "60\n"},
-        {"net.ipv4.tcp_keepalive_time", "7200\n"}, {"net.ipv4.tcp_congestion_control", "cubic\n"},
-    };
-    for (const auto &[key, raw] : values)
-        kernel.setValue(key, raw);
-}
-
-const QString recordedValues = QStringLiteral(
-    "net.ipv4.tcp_window_scaling=1\n"
-    "net.core.rmem_max=212992\n"
-    "net.core.wmem_max=212992\n"
-    "net.ipv4.tcp_rmem=4096 131072 6291456\n"
-    "net.ipv4.tcp_wmem=4096 16384 4194304\n"
-    "net.ipv4.tcp_fastopen=1\n"
-    "net.ipv4.tcp_ecn=2\n"
-    "net.core.netdev_max_backlog=1000\n"
-    "net.core.somaxconn=4096\n"
-    "net.ipv4.tcp_fin_timeout=60\n"
-    "net.ipv4.tcp_keepalive_time=7200\n"
-    "net.ipv4.tcp_congestion_control=cubic\n"
-    "# net.core.default_qdisc: este kernel no tiene esta clave\n"
-    "# fin\n");
-
-QString readText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
-}
-
-bool writeText(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-}
-
-QStringList folderEntries(const QString &path)
-{
-    return QDir(QFileInfo(path).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
-}
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-} // namespace
-
+// The record of the values from before Velkor's first change as every user's
+// Velkor reads it: only root's whole file in root's folder, and of that only
+// Velkor's keys with values of the kernel's form. (Root's script that writes
+// it runs in tst_record_e2e.)
 class TestValueRecord : public QObject
 {
     Q_OBJECT
@@ -80,115 +22,97 @@ class TestValueRecord : public QObject
 private slots:
     void init();
 
-    void recordLivesInTheStateFolder_data();
-    void recordLivesInTheStateFolder();
-    void recordsEveryKeyWithWhenAndWhichKernel();
-    void recordIsTheUsersAloneInAFolderOfTheirOwn();
-    void aConfirmedRecordIsKept();
-    void aPendingRecordIsReplacedAtTheNextApply();
+    void onlyRootsOwnRecordIsRead_data();
+    void onlyRootsOwnRecordIsRead();
     void anUnfinishedRecordIsNoRecord_data();
     void anUnfinishedRecordIsNoRecord();
     void aRecordOverTheLimitIsRefused_data();
     void aRecordOverTheLimitIsRefused();
-    void keysOfAnInstalledFileAreNotBeforeValues();
-    void unreadableInstalledFileLeavesNoValueAsBefore();
-    void folderThatOthersCanWriteIsRefused();
-    void linkInTheRecordsPlaceIsNotFollowed();
-    void readsBackWhatItRecorded();
     void onlyVelkorsKeysWithKernelFormValuesAreRead_data();
     void onlyVelkorsKeysWithKernelFormValuesAreRead();
-    void recordInAFolderOthersCanWriteIsNotRead();
     void noRecordIsNoProblem();
+    void anApplyTellsWhenTheRecordIsNotThere_data();
+    void anApplyTellsWhenTheRecordIsNotThere();
+    void anOldHomeRecordIsFoundWhereVelkorKeptIt_data();
+    void anOldHomeRecordIsFoundWhereVelkorKeptIt();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<KernelFixture> m_kernel;
     QString m_record;
-    QString m_pending; // where a record waits for its install to be seen
+    QString m_folder;
 };
 
 void TestValueRecord::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
     m_kernel = std::make_unique<KernelFixture>();
-    QVERIFY(m_home->isValid() && m_kernel->isValid());
-    fillKernel(*m_kernel);
-    m_record = m_home->filePath(QStringLiteral("state/velkor/valores-anteriores.conf"));
-    m_pending = m_record + QStringLiteral(".pendiente");
+    QVERIFY(m_kernel->isValid());
+    m_record = m_kernel->recordPath();
+    m_folder = QFileInfo(m_record).path();
 }
 
-void TestValueRecord::recordLivesInTheStateFolder_data()
+void TestValueRecord::onlyRootsOwnRecordIsRead_data()
 {
-    QTest::addColumn<QByteArray>("stateHome");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("XDG_STATE_HOME set") << QByteArray("/srv/state") << "/srv/state/velkor/valores-anteriores.conf";
-    QTest::newRow("XDG_STATE_HOME empty") << QByteArray() << "/home/ana/.local/state/velkor/valores-anteriores.conf";
-    QTest::newRow("XDG_STATE_HOME relative, so ignored")
-        << QByteArray("state") << "/home/ana/.local/state/velkor/valores-anteriores.conf";
+    QTest::addColumn<QString>("change"); // what is done to root's whole record first
+    QTest::addColumn<QString>("problem"); // empty: the record is read
+    QTest::newRow("root's record, as root leaves it") << "" << "";
+    QTest::newRow("the record belongs to another user") << "record owner" << "%1 no es un fichero normal de root que solo root pueda cambiar";
+    QTest::newRow("the folder belongs to another user") << "folder owner" << "la carpeta %2 pertenece a otro usuario (uid 65534)";
+    // The user who runs Velkor may own safe folders of their own, never root's.
+    QTest::newRow("folder and record belong to the user who reads them") << "not root's" << "%2 no es una carpeta de root que solo root pueda cambiar";
+    QTest::newRow("others may write the record") << "record mode" << "%1 no es un fichero normal de root que solo root pueda cambiar";
+    QTest::newRow("others may write the folder") << "folder mode" << "otros usuarios pueden escribir en la carpeta %2";
+    QTest::newRow("the record is a link to root's own record") << "record link" << "%1 no es un fichero normal de root que solo root pueda cambiar";
+    QTest::newRow("the folder is a link to root's own folder") << "folder link" << "%2 no es una carpeta de root que solo root pueda cambiar";
+    QTest::newRow("the record is a named pipe") << "record pipe" << "%1 no es un fichero normal de root que solo root pueda cambiar";
 }
 
-void TestValueRecord::recordLivesInTheStateFolder()
+void TestValueRecord::onlyRootsOwnRecordIsRead()
 {
-    QFETCH(QByteArray, stateHome);
-    QFETCH(QString, expected);
-    const ScopedEnvironmentVariable home("HOME", "/home/ana");
-    const ScopedEnvironmentVariable state("XDG_STATE_HOME", stateHome);
-    QCOMPARE(recordPath(), expected);
-}
+    QFETCH(QString, change);
+    QFETCH(QString, problem);
+    const QByteArray whole = "net.core.somaxconn=8192\n# fin\n";
+    QVERIFY(m_kernel->writeRecord(whole));
+    const QByteArray record = QFile::encodeName(m_record);
+    const QByteArray folder = QFile::encodeName(m_folder);
+    // Someone other than the record's owner (the test's user stands for root).
+    const uid_t other = ::geteuid() == 0 ? 65534 : ::geteuid() + 1;
+    if (change.endsWith(QStringLiteral(" owner")) && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    if (change == QStringLiteral("record owner"))
+        QCOMPARE(::chown(record.constData(), other, gid_t(-1)), 0);
+    else if (change == QStringLiteral("folder owner"))
+        QCOMPARE(::chown(folder.constData(), other, gid_t(-1)), 0);
+    else if (change == QStringLiteral("record mode"))
+        QCOMPARE(::chmod(record.constData(), 0666), 0);
+    else if (change == QStringLiteral("folder mode"))
+        QCOMPARE(::chmod(folder.constData(), 0775), 0);
+    else if (change == QStringLiteral("record link")) {
+        QVERIFY(QFile::rename(m_record, m_folder + QStringLiteral("/elsewhere")));
+        QVERIFY(QFile::link(QStringLiteral("elsewhere"), m_record));
+    } else if (change == QStringLiteral("folder link")) {
+        const QString real = m_kernel->path() + QStringLiteral("/var/lib/real");
+        QVERIFY(QDir().rename(m_folder, real));
+        QVERIFY(QFile::link(real, m_folder));
+    } else if (change == QStringLiteral("record pipe")) {
+        QVERIFY(QFile::remove(m_record));
+        QCOMPARE(::mkfifo(record.constData(), 0644), 0);
+    }
 
-void TestValueRecord::recordsEveryKeyWithWhenAndWhichKernel()
-{
-    QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
-    const QStringList lines = readText(m_pending).split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 2 + 13 + 1 + 1);
-    QVERIFY(lines[0].startsWith(QStringLiteral("# Valores de red anteriores al primer cambio de Velkor")));
-    const QRegularExpression taken(QStringLiteral("\\A# Tomados el (\\S+) en el kernel (\\S+)\\.\\z"));
-    const QRegularExpressionMatch match = taken.match(lines[1]);
-    QVERIFY2(match.hasMatch(), qPrintable(lines[1]));
-    const QDateTime when = QDateTime::fromString(match.captured(1), Qt::ISODate);
-    QVERIFY(when.isValid());
-    QVERIFY(qAbs(when.secsTo(QDateTime::currentDateTime())) < 600);
-    QCOMPARE(match.captured(2), QSysInfo::kernelVersion());
-    QCOMPARE(lines.mid(2).join(QLatin1Char('\n')), recordedValues);
-}
+    SystemFiles files = m_kernel->files();
+    if (change == QStringLiteral("not root's"))
+        files.recordOwner = other;
 
-void TestValueRecord::recordIsTheUsersAloneInAFolderOfTheirOwn()
-{
-    QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
-    QCOMPARE(modeOf(m_pending), mode_t(0600));
-    QCOMPARE(modeOf(QFileInfo(m_record).path()), mode_t(0700));
-    // Written atomically: nothing but the pending record in its folder, then the record.
-    QCOMPARE(folderEntries(m_record), QStringList{QStringLiteral("valores-anteriores.conf.pendiente")});
-    QCOMPARE(confirmRecord(m_record), QString());
-    QCOMPARE(folderEntries(m_record), QStringList{QStringLiteral("valores-anteriores.conf")});
-    QCOMPARE(modeOf(m_record), mode_t(0600));
-}
-
-void TestValueRecord::aConfirmedRecordIsKept()
-{
-    QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
-    QCOMPARE(confirmRecord(m_record), QString());
-    const QString first = readText(m_record);
-    m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "1024\n");
-    QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
-    QCOMPARE(confirmRecord(m_record), QString());
-    QCOMPARE(readText(m_record), first);
-    QCOMPARE(folderEntries(m_record), QStringList{QStringLiteral("valores-anteriores.conf")});
-}
-
-void TestValueRecord::aPendingRecordIsReplacedAtTheNextApply()
-{
-    // An apply whose install never happened leaves its values pending, not recorded.
-    QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
-    QVERIFY(!readRecord(m_record).exists);
-    // Meanwhile the administrator changes a value; the next apply takes it.
-    m_kernel->setValue(QStringLiteral("net.ipv4.tcp_ecn"), "0\n");
-    QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
-    QVERIFY(readText(m_pending).contains(QStringLiteral("\nnet.ipv4.tcp_ecn=0\n")));
-    QCOMPARE(confirmRecord(m_record), QString());
-    const RecordContents contents = readRecord(m_record);
-    QVERIFY(contents.values.contains(ConfEntry{QStringLiteral("net.ipv4.tcp_ecn"), QStringLiteral("0")}));
-    QVERIFY(!QFileInfo::exists(m_pending));
+    const RecordContents contents = readRecord(files);
+    QVERIFY(contents.exists);
+    if (problem.isEmpty()) {
+        QVERIFY(contents.accepted);
+        QCOMPARE(contents.values, (QList<ConfEntry>{{QStringLiteral("net.core.somaxconn"), QStringLiteral("8192")}}));
+        QCOMPARE(contents.problems, QStringList());
+    } else {
+        QVERIFY(!contents.accepted);
+        QCOMPARE(contents.values, QList<ConfEntry>());
+        QCOMPARE(contents.problems, QStringList{problem.replace(QStringLiteral("%1"), m_record).replace(QStringLiteral("%2"), m_folder)});
+    }
 }
 
 void TestValueRecord::anUnfinishedRecordIsNoRecord_data()
@@ -203,18 +127,13 @@ void TestValueRecord::anUnfinishedRecordIsNoRecord_data()
 void TestValueRecord::anUnfinishedRecordIsNoRecord()
 {
     QFETCH(QByteArray, text);
-    QVERIFY(QDir().mkpath(QFileInfo(m_record).path()));
-    QVERIFY(writeText(m_record, text));
-    const RecordContents contents = readRecord(m_record);
+    QVERIFY(m_kernel->writeRecord(text));
+    const RecordContents contents = readRecord(m_kernel->files());
     QVERIFY(contents.exists);
     QCOMPARE(contents.values, QList<ConfEntry>());
     QCOMPARE(contents.problems,
              QStringList{QStringLiteral("el registro está incompleto (le falta la última línea, «# fin»): no se usa")});
-
-    // Never kept as the values from before: the next install seen replaces it.
-    QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
-    QCOMPARE(confirmRecord(m_record), QString());
-    QCOMPARE(readText(m_record), readText(m_record).section(QLatin1Char('\n'), 0, 1) + QLatin1Char('\n') + recordedValues);
+    QVERIFY(!contents.accepted);
 }
 
 void TestValueRecord::aRecordOverTheLimitIsRefused_data()
@@ -232,9 +151,8 @@ void TestValueRecord::aRecordOverTheLimitIsRefused()
     const QByteArray ending = "net.core.somaxconn=4096\n# fin\n";
     const QByteArray text = QByteArray(size - ending.size() - 1, '#') + '\n' + ending;
     QCOMPARE(text.size(), size);
-    QVERIFY(QDir().mkpath(QFileInfo(m_record).path()));
-    QVERIFY(writeText(m_record, text));
-    const RecordContents contents = readRecord(m_record);
+    QVERIFY(m_kernel->writeRecord(text));
+    const RecordContents contents = readRecord(m_kernel->files());
     QVERIFY(contents.exists);
     if (read) {
         QCOMPARE(contents.values, (QList<ConfEntry>{{QStringLiteral("net.core.somaxconn"), QStringLiteral("4096")}}));
@@ -243,69 +161,6 @@ void TestValueRecord::aRecordOverTheLimitIsRefused()
         QCOMPARE(contents.values, QList<ConfEntry>());
         QCOMPARE(contents.problems, QStringList{QStringLiteral("el registro es demasiado grande")});
     }
-}
-
-void TestValueRecord::keysOfAnInstalledFileAreNotBeforeValues()
-{
-    QVERIFY(m_kernel->installDropIn(ConfText::header + QStringLiteral("\nnet.core.somaxconn=1024\nnet.ipv4.tcp_ecn=1\n")));
-    m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "1024\n");
-    QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
-    QCOMPARE(confirmRecord(m_record), QString());
-    const QString text = readText(m_record);
-    QVERIFY2(text.contains(QStringLiteral("\n# net.ipv4.tcp_ecn: sin valor anterior: ") + m_kernel->dropInPath()
-                           + QStringLiteral(" ya fijaba esta clave\n")),
-             qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("\n# net.core.somaxconn: sin valor anterior: ")), qPrintable(text));
-    QVERIFY(!text.contains(QStringLiteral("\nnet.core.somaxconn=")));
-    QVERIFY(!text.contains(QStringLiteral("\nnet.ipv4.tcp_ecn=")));
-    QCOMPARE(readRecord(m_record).values.size(), 12 - 2);
-}
-
-void TestValueRecord::unreadableInstalledFileLeavesNoValueAsBefore()
-{
-    QVERIFY(QDir().mkdir(m_kernel->dropInPath())); // there, but no file to read
-    QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
-    QCOMPARE(confirmRecord(m_record), QString());
-    QCOMPARE(readRecord(m_record).values, QList<ConfEntry>());
-}
-
-void TestValueRecord::folderThatOthersCanWriteIsRefused()
-{
-    const QString state = m_home->filePath(QStringLiteral("state"));
-    QVERIFY(QDir().mkpath(state));
-    QVERIFY(::chmod(QFile::encodeName(state).constData(), 0777) == 0);
-    const QString problem = recordValuesBefore(m_kernel->files(), m_record);
-    // One line: why, and what it means for restoring.
-    QCOMPARE(problem, QStringLiteral("No se pudo guardar el registro de valores anteriores (") + m_record
-                          + QStringLiteral("): otros usuarios pueden escribir en la carpeta ") + state
-                          + QStringLiteral(". «Restaurar valores anteriores…» no tendrá valores de antes."));
-    QVERIFY(!QFileInfo::exists(m_record));
-    QVERIFY(!QFileInfo::exists(m_pending));
-}
-
-void TestValueRecord::linkInTheRecordsPlaceIsNotFollowed()
-{
-    const QString target = m_home->filePath(QStringLiteral("elsewhere"));
-    QVERIFY(writeText(target, "untouched\n"));
-    QVERIFY(QDir().mkpath(QFileInfo(m_record).path()));
-    QVERIFY(QFile::link(target, m_record));
-    const QString problem = recordValuesBefore(m_kernel->files(), m_record);
-    QVERIFY2(problem.contains(QStringLiteral("no es un fichero normal del usuario")), qPrintable(problem));
-    QCOMPARE(readText(target), QStringLiteral("untouched\n"));
-    QCOMPARE(readRecord(m_record).values, QList<ConfEntry>());
-}
-
-void TestValueRecord::readsBackWhatItRecorded()
-{
-    QCOMPARE(recordValuesBefore(m_kernel->files(), m_record), QString());
-    QCOMPARE(confirmRecord(m_record), QString());
-    const RecordContents contents = readRecord(m_record);
-    QVERIFY(contents.exists);
-    QCOMPARE(contents.problems, QStringList());
-    QString asLines;
-    for (const ConfEntry &entry : contents.values)
-        asLines += entry.key + QLatin1Char('=') + entry.value + QLatin1Char('\n');
-    QCOMPARE(asLines + QStringLiteral("# net.core.default_qdisc: este kernel no tiene esta clave\n# fin\n"), recordedValues);
 }
 
 void TestValueRecord::onlyVelkorsKeysWithKernelFormValuesAreRead_data()
@@ -359,10 +214,9 @@ void TestValueRecord::onlyVelkorsKeysWithKernelFormValuesAreRead()
     QFETCH(QByteArray, record);
     QFETCH(QStringList, values);
     QFETCH(QStringList, problems);
-    QVERIFY(QDir().mkpath(QFileInfo(m_record).path()));
-    QVERIFY(writeText(m_record, record + "# fin\n"));
+    QVERIFY(m_kernel->writeRecord(record + "# fin\n"));
 
-    const RecordContents contents = readRecord(m_record);
+    const RecordContents contents = readRecord(m_kernel->files());
     QVERIFY(contents.exists);
     QStringList read;
     for (const ConfEntry &entry : contents.values)
@@ -371,25 +225,68 @@ void TestValueRecord::onlyVelkorsKeysWithKernelFormValuesAreRead()
     QCOMPARE(contents.problems, problems);
 }
 
-void TestValueRecord::recordInAFolderOthersCanWriteIsNotRead()
-{
-    QVERIFY(QDir().mkpath(QFileInfo(m_record).path()));
-    QVERIFY(writeText(m_record, "net.core.somaxconn=4096\n# fin\n"));
-    QVERIFY(::chmod(QFile::encodeName(QFileInfo(m_record).path()).constData(), 0777) == 0);
-    const RecordContents contents = readRecord(m_record);
-    QVERIFY(contents.exists);
-    QCOMPARE(contents.values, QList<ConfEntry>());
-    QCOMPARE(contents.problems.size(), 1);
-    QVERIFY2(contents.problems.first().contains(QStringLiteral("otros usuarios pueden escribir")),
-             qPrintable(contents.problems.first()));
-}
-
 void TestValueRecord::noRecordIsNoProblem()
 {
-    const RecordContents contents = readRecord(m_record);
+    const RecordContents contents = readRecord(m_kernel->files());
     QVERIFY(!contents.exists);
     QCOMPARE(contents.values, QList<ConfEntry>());
     QCOMPARE(contents.problems, QStringList());
+}
+
+void TestValueRecord::anApplyTellsWhenTheRecordIsNotThere_data()
+{
+    QTest::addColumn<QByteArray>("record"); // empty: none
+    QTest::addColumn<QString>("why");       // empty: nothing to tell
+    QTest::newRow("root's whole record") << QByteArray("net.core.somaxconn=8192\n# fin\n") << QString();
+    QTest::newRow("root's record of no usable value") << QByteArray("# net.core.somaxconn: este kernel no tiene esta clave\n# fin\n") << QString();
+    QTest::newRow("no record") << QByteArray() << QStringLiteral("root no lo ha escrito");
+    QTest::newRow("a record cut short") << QByteArray("net.core.somaxconn=8192\n")
+                                        << QStringLiteral("el registro está incompleto (le falta la última línea, «# fin»): no se usa");
+}
+
+void TestValueRecord::anApplyTellsWhenTheRecordIsNotThere()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, why);
+    if (!record.isEmpty())
+        QVERIFY(m_kernel->writeRecord(record));
+    const QString told = unwrittenRecord(m_kernel->files());
+    if (why.isEmpty())
+        QCOMPARE(told, QString());
+    else
+        QCOMPARE(told, QStringLiteral("No se pudo guardar el registro de valores anteriores (") + m_record + QStringLiteral("): ")
+                           + why + QStringLiteral(". «Restaurar valores anteriores…» no tendrá valores de antes."));
+}
+
+void TestValueRecord::anOldHomeRecordIsFoundWhereVelkorKeptIt_data()
+{
+    QTest::addColumn<QByteArray>("stateHome"); // %1: the fixture's home
+    QTest::addColumn<QString>("kept");        // where Velkor 1.0.0 wrote it; empty: nowhere
+    QTest::addColumn<QString>("found");       // empty: none found
+    const QString inState = QStringLiteral("%1/state/velkor/valores-anteriores.conf");
+    const QString inHome = QStringLiteral("%1/.local/state/velkor/valores-anteriores.conf");
+    QTest::newRow("XDG_STATE_HOME set") << QByteArray("%1/state") << inState << inState;
+    QTest::newRow("XDG_STATE_HOME unset") << QByteArray() << inHome << inHome;
+    QTest::newRow("XDG_STATE_HOME relative, so ignored") << QByteArray("state") << inHome << inHome;
+    QTest::newRow("kept in the home before XDG_STATE_HOME was set") << QByteArray("%1/state") << inHome << inHome;
+    QTest::newRow("no old record") << QByteArray("%1/state") << QString() << QString();
+}
+
+void TestValueRecord::anOldHomeRecordIsFoundWhereVelkorKeptIt()
+{
+    QFETCH(QByteArray, stateHome);
+    QFETCH(QString, kept);
+    QFETCH(QString, found);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const ScopedEnvironmentVariable homeVariable("HOME", QFile::encodeName(home.path()));
+    const ScopedEnvironmentVariable stateVariable("XDG_STATE_HOME", stateHome.replace("%1", QFile::encodeName(home.path())));
+    if (!kept.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(kept.arg(home.path())).path()));
+        QFile old(kept.arg(home.path()));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("net.core.somaxconn=128\n# fin\n") > 0);
+    }
+    QCOMPARE(legacyHomeRecord(), found.isEmpty() ? QString() : found.arg(home.path()));
 }
 
 QTEST_GUILESS_MAIN(TestValueRecord)

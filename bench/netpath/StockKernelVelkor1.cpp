@@ -59,8 +59,3 @@ SystemFiles StockKernelVelkor1::Files()
     files.runFolder = m_dir.filePath(QStringLiteral("no-run-folder"));
     return files;
 }
-
-QString StockKernelVelkor1::RecordFile()
-{
-    return Files().record;
-}

@@ -24,10 +24,7 @@ public:
 
     QString RunCmdX(const QString &command) override;
     QString RunRaw(const QString &command) override;
-
-protected:
     SystemFiles Files() override;
-    QString RecordFile() override;
 
 private:
     QTemporaryDir m_dir;

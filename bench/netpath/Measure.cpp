@@ -213,6 +213,10 @@ TransferResult measureTransfer(
     ping.waitForFinished(10000);
     if (!result.error.isEmpty())
         return result;
+    if (rig.emulator().writeErrors() != 0) {
+        result.error = QStringLiteral("the emulator could not hand on %1 packets").arg(rig.emulator().writeErrors());
+        return result;
+    }
     const QJsonObject end = report.value(QStringLiteral("end")).toObject();
     result.goodputBitsPerSecond
         = end.value(QStringLiteral("sum_received")).toObject().value(QStringLiteral("bits_per_second")).toDouble();

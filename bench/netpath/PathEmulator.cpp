@@ -100,6 +100,11 @@ void PathEmulator::resetLateness()
     m_acks->lateness.reset();
 }
 
+std::uint64_t PathEmulator::writeErrors() const
+{
+    return m_data->writeErrors.load() + m_acks->writeErrors.load();
+}
+
 std::int64_t PathEmulator::monotonicNs()
 {
     timespec now;
@@ -142,7 +147,6 @@ void PathEmulator::carry(int in, int out, DelayLine line, Counters &counters)
                 continue;
             }
             counters.lateness.add(handedOver - delivery.dueNs);
-            counters.deliveredPackets.fetch_add(1, std::memory_order_relaxed);
             counters.deliveredBytes.fetch_add(delivery.packet.size(), std::memory_order_relaxed);
         }
         const std::optional<std::int64_t> due = line.nextDue();
@@ -160,16 +164,9 @@ void PathEmulator::carry(int in, int out, DelayLine line, Counters &counters)
             if (size <= 0)
                 break;
             const std::int64_t arrived = monotonicNs();
-            switch (line.offer(std::vector<unsigned char>(buffer.begin(), buffer.begin() + size), arrived)) {
-            case DelayLine::Fate::Queued:
-                break;
-            case DelayLine::Fate::QueueFull:
+            if (line.offer(std::vector<unsigned char>(buffer.begin(), buffer.begin() + size), arrived)
+                == DelayLine::Fate::QueueFull)
                 counters.queueDrops.fetch_add(1, std::memory_order_relaxed);
-                break;
-            case DelayLine::Fate::Lost:
-                counters.lost.fetch_add(1, std::memory_order_relaxed);
-                break;
-            }
         }
     }
 }

@@ -34,11 +34,9 @@ public:
 
     struct Counters
     {
-        std::atomic<std::uint64_t> deliveredPackets {0};
         std::atomic<std::uint64_t> deliveredBytes {0};
         std::atomic<std::uint64_t> queueDrops {0};
-        std::atomic<std::uint64_t> lost {0};
-        std::atomic<std::uint64_t> writeErrors {0};
+        std::atomic<std::uint64_t> writeErrors {0}; // packets the other device refused
         Lateness lateness;
     };
 
@@ -53,6 +51,8 @@ public:
     const Counters &dataCounters() const { return *m_data; }
     const Counters &ackCounters() const { return *m_acks; }
     void resetLateness();
+    // Packets that either device refused to take, since the start.
+    std::uint64_t writeErrors() const;
 
     // How late an emulator thread wakes up from a short timed sleep, the
     // median of many, measured afresh on every run; and whether it could take

@@ -124,6 +124,10 @@ SelfCheck checkPath(PathRig &rig, const NetBenchTexts::PathSpec &path)
                   .arg(bound / 1e6, 0, 'f', 3)
                   .arg(lossLate / 1e6, 0, 'f', 3)
                   .arg(flooded.lateP99Ns / 1e6, 0, 'f', 3);
+    const std::uint64_t refused = rig.emulator().writeErrors();
+    all = all && refused == 0;
+    check.lines << verdict(refused == 0)
+            + QStringLiteral("packets the devices refused to take from the emulator: %1").arg(refused);
     check.passed = all;
     return check;
 }

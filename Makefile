@@ -11,7 +11,7 @@ BENCH_RUNS ?= 21
 # colour), whose display number the server picks itself.
 BENCH_XVFB_SCREEN ?= 1280x1024
 
-.PHONY: run test bench build configure clean
+.PHONY: run test bench bench-net build configure clean
 
 run: DEPS = build run
 test: DEPS = build run test
@@ -20,6 +20,10 @@ test: DEPS += desktop
 bench: DEPS = build run bench
 bench: BUILD_DIR = $(BENCH_BUILD_DIR)
 bench: CMAKE_FLAGS += -DVELKOR_BUILD_BENCH=ON -DVELKOR_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=$(BENCH_BUILD_TYPE)
+# The network bench builds in the ordinary folder (its emulator is optimised
+# whatever the build type), so after "make test" it costs one more program.
+bench-net: DEPS = build bench-net
+bench-net: CMAKE_FLAGS += -DVELKOR_BUILD_BENCH=ON
 
 configure:
 	@scripts/install-deps.sh $(or $(DEPS),build)
@@ -39,6 +43,14 @@ test: build
 
 bench: build
 	tests/x-session.sh $(BENCH_XVFB_SCREEN) -- ./$(BENCH_BUILD_DIR)/bench/velkor_bench --runs $(BENCH_RUNS)
+
+# Real TCP between two network namespaces over emulated paths (as root).
+# QUICK=1: one short run per cell; PATHS=lossy,long,lan,bloated,shallow: some
+# of the paths. The table and the plot go to $(BUILD_DIR)/bench-net/.
+bench-net: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target velkor_bench_net
+	./$(BUILD_DIR)/bench/netpath/velkor_bench_net $(if $(QUICK),--quick) $(if $(PATHS),--paths $(PATHS)) \
+		--out $(BUILD_DIR)/bench-net
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_BUILD_DIR)

@@ -5,8 +5,8 @@
 # that release: in a fresh minimal root made from Debian's archive, the
 # README's set-up command ./build.sh test installs everything and runs the
 # whole test suite, then make deb, make lintian and make test-deb build,
-# check and test the package, and the package is installed with apt-get and
-# its window opened. Before all that, while the root is still bare, the
+# check and test the package, make bench-net QUICK=1 measures one emulated
+# path, and the package is installed with apt-get and its window opened. Before all that, while the root is still bare, the
 # package is built with the nocheck build profile from the Build-Depends that
 # this profile needs alone, then with its build-time tests from all the
 # Build-Depends. After it, autopkgtest runs the package's own tests
@@ -136,6 +136,8 @@ echo "== make lintian"
 make lintian
 echo "== make test-deb"
 make test-deb
+echo "== make bench-net QUICK=1 PATHS=shallow (skips, saying why, without namespaces or TUN)"
+make bench-net QUICK=1 PATHS=shallow
 echo "== apt-get install ./build/deb/velkor_*.deb"
 DEBIAN_FRONTEND=noninteractive apt-get install -y ./build/deb/velkor_*.deb
 echo "== the installed program opens its window"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Measure.h"
+#include "NetBenchTexts.h"
+
+#include <QList>
+#include <QString>
+
+// Which end of the path carries the setting.
+enum class TunedEnd { Neither, Receiver, Sender };
+
+QString endName(TunedEnd end);
+
+// Every run of one setting at one end on one path.
+struct Cell
+{
+    NetBenchTexts::PathSpec path;
+    QString settingId;
+    QString settingName;
+    TunedEnd end;
+    QList<TransferResult> runs; // the measured ones
+    QStringList errors;         // runs that could not be measured
+};
+
+// A cell summed up: the median of its runs, with min and max of the goodput.
+struct CellSummary
+{
+    bool measured = false;
+    double goodputMedian = 0, goodputMin = 0, goodputMax = 0; // Mbit/s
+    double shareOfLimit = 0;                                  // of rate × MSS/MTU × (1 − loss)
+    double retransmits = 0, loadedRttMs = 0, windowLimited = 0, sendBufferLimited = 0;
+    bool noisy = false;        // runs differ by more than 25 %
+    bool lateEmulator = false; // some run's delivery was off by 2 % of the RTT or more
+    QString congestionControl;
+};
+
+CellSummary summarise(const Cell &cell);
+
+// The table and the ratios as Markdown.
+QString resultTable(const QList<Cell> &cells);
+QString ratioTable(const QList<Cell> &cells);
+
+// The data for the plot, one line a cell, and the gnuplot script that draws
+// `png` from it; the script's error, if any.
+QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString &png, const QString &title);

@@ -1,0 +1,133 @@
+#include "SelfCheck.h"
+
+#include "Measure.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+constexpr int payloadBytes = 1400;
+constexpr int udpOverhead = 28; // IPv4 and UDP headers
+constexpr double lossPackets = 11000;
+
+QString verdict(bool ok)
+{
+    return ok ? QStringLiteral("ok  ") : QStringLiteral("OFF ");
+}
+
+// iperf3's -b counts UDP payload; this many payload bits carry `ipBits` IP bits.
+double payloadRate(double ipBits)
+{
+    return ipBits * payloadBytes / (payloadBytes + udpOverhead);
+}
+
+std::int64_t lateP99(PathRig &rig)
+{
+    return std::max(rig.emulator().dataCounters().lateness.quantileNs(0.99),
+        rig.emulator().ackCounters().lateness.quantileNs(0.99));
+}
+
+} // namespace
+
+FloodResult flood(PathRig &rig, double rateBitsPerSecond)
+{
+    FloodResult result;
+    const int seconds = 4;
+    UdpResult stream;
+    std::thread sender([&] {
+        stream
+            = udpStream(rig, payloadRate(1.25 * rateBitsPerSecond), payloadBytes, seconds, NetNamespace::Class::Normal);
+    });
+    // Once the stream has started and the queue has filled, two seconds of
+    // what leaves the line and of how late it left, as a transfer is measured
+    // after its start.
+    QThread::msleep(1500);
+    rig.emulator().resetLateness();
+    const PathEmulator::Counters &data = rig.emulator().dataCounters();
+    const std::uint64_t bytesBefore = data.deliveredBytes.load();
+    const std::int64_t before = PathEmulator::monotonicNs();
+    QThread::msleep(2000);
+    const std::uint64_t bytesAfter = data.deliveredBytes.load();
+    const std::int64_t after = PathEmulator::monotonicNs();
+    result.lateP99Ns = lateP99(rig);
+    sender.join();
+    result.error = stream.error;
+    result.bitsPerSecond = double(bytesAfter - bytesBefore) * 8 * 1e9 / double(after - before);
+    return result;
+}
+
+SelfCheck checkPath(PathRig &rig, const NetBenchTexts::PathSpec &path)
+{
+    SelfCheck check;
+    bool all = true;
+    const double rate = double(path.rateBitsPerSecond);
+    const double bound = 0.02 * path.rttMs * 1e6;
+
+    QString error;
+    const std::optional<double> rtt = idleRttMs(rig, 40, &error);
+    const double rttTolerance = std::max(0.05 * path.rttMs, 0.2);
+    const bool rttOk = rtt && std::abs(*rtt - path.rttMs) <= rttTolerance;
+    all = all && rttOk;
+    check.lines << verdict(rttOk)
+            + (rtt ? QStringLiteral("idle RTT %1 ms, set %2 ms (within %3 ms)")
+                         .arg(*rtt, 0, 'f', 3)
+                         .arg(path.rttMs)
+                         .arg(rttTolerance, 0, 'f', 2)
+                   : QStringLiteral("idle RTT not measured: ") + error);
+
+    // Random loss, end to end, well below the link rate. The queue's own
+    // drops, counted by the line, are the bottleneck's and not the loss's.
+    rig.emulator().resetLateness();
+    const PathEmulator::Counters &data = rig.emulator().dataCounters();
+    const std::uint64_t queueDropsBefore = data.queueDrops.load();
+    const double packetBits = (payloadBytes + udpOverhead) * 8.0;
+    const int lossSeconds = int(std::ceil(lossPackets / (0.3 * rate / packetBits)));
+    const UdpResult loss
+        = udpStream(rig, payloadRate(0.3 * rate), payloadBytes, lossSeconds, NetNamespace::Class::Timing);
+    const double queueDrops = double(data.queueDrops.load() - queueDropsBefore);
+    const double reachedLink = loss.sentPackets - queueDrops;
+    const double share = reachedLink > 0 ? (loss.lostPackets - queueDrops) / reachedLink : 0;
+    const bool lossOk = loss.error.isEmpty() && reachedLink >= 10000 && std::abs(share - path.loss) <= 0.003;
+    all = all && lossOk;
+    check.lines << verdict(lossOk)
+            + (loss.error.isEmpty() ? QStringLiteral(
+                   "random loss %1 % of %2 packets that reached the link, set %3 % (within 0.3 points; "
+                   "%4 more dropped by the queue)")
+                                          .arg(share * 100, 0, 'f', 2)
+                                          .arg(reachedLink)
+                                          .arg(path.loss * 100, 0, 'f', 2)
+                                          .arg(queueDrops)
+                                    : QStringLiteral("random loss not measured: ") + loss.error);
+    const std::int64_t lossLate = lateP99(rig);
+
+    const FloodResult flooded = flood(rig, rate);
+    const bool rateOk = flooded.error.isEmpty() && std::abs(flooded.bitsPerSecond - rate) <= 0.05 * rate;
+    all = all && rateOk;
+    check.lines << verdict(rateOk)
+            + (flooded.error.isEmpty()
+                    ? QStringLiteral("link rate %1 Mbit/s in IP bytes under a flood, set %2 (within 5 %)")
+                          .arg(flooded.bitsPerSecond / 1e6, 0, 'f', 2)
+                          .arg(rate / 1e6, 0, 'f', 0)
+                    : QStringLiteral("link rate not measured: ") + flooded.error);
+
+    const std::int64_t p99 = std::max(lossLate, flooded.lateP99Ns);
+    const bool lateOk = double(p99) < bound;
+    all = all && lateOk;
+    check.lines << verdict(lateOk)
+            + QStringLiteral("99 % of packets delivered at most %1 ms late (bound %2 ms, 2 % of the RTT): "
+                             "%3 ms under the loss stream, %4 ms under the flood")
+                  .arg(p99 / 1e6, 0, 'f', 3)
+                  .arg(bound / 1e6, 0, 'f', 3)
+                  .arg(lossLate / 1e6, 0, 'f', 3)
+                  .arg(flooded.lateP99Ns / 1e6, 0, 'f', 3);
+    const std::uint64_t refused = rig.emulator().writeErrors();
+    all = all && refused == 0;
+    check.lines << verdict(refused == 0)
+            + QStringLiteral("packets the devices refused to take from the emulator: %1").arg(refused);
+    check.passed = all;
+    return check;
+}

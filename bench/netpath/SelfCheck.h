@@ -1,0 +1,27 @@
+#pragma once
+
+#include "NetBenchTexts.h"
+#include "PathRig.h"
+
+#include <QStringList>
+
+// The emulator proves a path before anything is measured over it: the idle
+// round trip, the random loss end to end, the link rate under a flood, and
+// how late it delivered.
+struct SelfCheck
+{
+    bool passed = false;
+    QStringList lines; // one for each check, with the measured and the set value
+};
+
+SelfCheck checkPath(PathRig &rig, const NetBenchTexts::PathSpec &path);
+
+// What comes out of the data line, in IP bytes, while a UDP flood 25 % above
+// `rateBitsPerSecond` goes in; and how late the line delivered.
+struct FloodResult
+{
+    QString error;
+    double bitsPerSecond = 0;
+    std::int64_t lateP99Ns = 0;
+};
+FloodResult flood(PathRig &rig, double rateBitsPerSecond);

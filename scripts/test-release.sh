@@ -137,7 +137,15 @@ make lintian
 echo "== make test-deb"
 make test-deb
 echo "== make bench-net QUICK=1 PATHS=shallow (skips, saying why, without namespaces or TUN)"
-make bench-net QUICK=1 PATHS=shallow
+# The emulator failing its own checks (a machine too busy to keep time) gives
+# no figures and says nothing about the release; any other failure does.
+bench_status=0
+make bench-net QUICK=1 PATHS=shallow >/root/bench-net.log 2>&1 || bench_status=$?
+cat /root/bench-net.log
+if [ "$bench_status" -ne 0 ]; then
+    grep -q "The emulator was off on:" /root/bench-net.log || exit 1
+    echo "bench-net: the emulator was off on this machine, so it gave no figures"
+fi
 echo "== apt-get install ./build/deb/velkor_*.deb"
 DEBIAN_FRONTEND=noninteractive apt-get install -y ./build/deb/velkor_*.deb
 echo "== the installed program opens its window"

@@ -64,8 +64,11 @@ trap stop EXIT
 
 # Xvfb picks a free display number itself and writes it to the pipe. It
 # must not reset when its last client goes, or the next one may find it gone.
+# What it says goes to its log, shown only when it fails to start: its keymap
+# compiler warns about the release's keyboard data, and autopkgtest fails a
+# test that writes to standard error.
 mkfifo "$work/display"
-/usr/bin/Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" &
+/usr/bin/Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 read -r number <"$work/display"
 export DISPLAY=:$number

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,13 +32,6 @@ bool writeAll(int fd, const QByteArray &content)
 QString systemMessage(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-bool isOwnRegularFile(const QString &path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
-        && info.st_uid == ::geteuid();
 }
 
 QString writeNewPrivateFile(const QString &pathTemplate, const QByteArray &content, QString *error)

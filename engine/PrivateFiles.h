@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-// Files that a root command later reads or writes, made so that no other user
-// can put something of theirs in their place.
+// The user's own files (the copy for installing by hand), made so that no
+// other user can put something of theirs in their place.
 
 // Creates a new file from a mkstemp template (ending in XXXXXX) and writes
 // `content` to it, readable and writable by the user alone. The name is made
@@ -13,9 +13,6 @@
 // an empty text and the system's message in `error`; a failed write leaves no
 // file behind.
 QString writeNewPrivateFile(const QString &pathTemplate, const QByteArray &content, QString *error);
-
-// Whether `path` names a regular file (not a link) that belongs to this user.
-bool isOwnRegularFile(const QString &path);
 
 // The system's message for an error number (errno).
 QString systemMessage(int error);

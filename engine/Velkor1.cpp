@@ -41,13 +41,12 @@ QString freshMarker()
     return EngineTexts::markerPrefix + QString::number(random[0], 16) + QString::number(random[1], 16);
 }
 
-// Runs `command` through `run` between two prints of a fresh marker, and
-// returns what the command itself printed between them.
-template<typename Run>
-QString commandsOwnOutput(const QString &command, Run run)
+// Runs `command` through the engine's RunCmdX between two prints of a fresh
+// marker, and returns what the command itself printed between them.
+QString commandsOwnOutput(Velkor1 &engine, const QString &command)
 {
     const QString marker = freshMarker();
-    const QString output = run(EngineTexts::markedCommand.arg(marker, command));
+    const QString output = engine.RunCmdX(EngineTexts::markedCommand.arg(marker, command));
     const qsizetype start = output.indexOf(marker);
     if (start < 0)
         return QString();
@@ -59,7 +58,7 @@ QString commandsOwnOutput(const QString &command, Run run)
 // Runs a module probe and tells whether the probe itself printed "ok".
 bool probeSucceeded(Velkor1 &engine, const QString &probe)
 {
-    const QString answer = commandsOwnOutput(probe, [&engine](const QString &c) { return engine.RunCmdX(c); });
+    const QString answer = commandsOwnOutput(engine, probe);
     return answer.contains(ConfText::probeSuccess, Qt::CaseInsensitive);
 }
 

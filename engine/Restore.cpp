@@ -14,28 +14,6 @@
 
 namespace {
 
-// What became of the recorded keys, as the kernel has them now.
-struct RecordedKeys
-{
-    QList<ConfEntry> notBack;      // still Velkor's value: root did not set them back
-    QList<ChangedSince> leftAlone; // neither Velkor's value nor the recorded one
-};
-
-RecordedKeys recordedKeys(const RestorePlan &plan, const KernelValues &kernel)
-{
-    RecordedKeys keys;
-    for (const ConfEntry &recorded : plan.record.values) {
-        const std::optional<QString> now = kernel.value(recorded.key);
-        if (!now || *now == recorded.value)
-            continue;
-        if (plan.velkorsValue(recorded.key) == now)
-            keys.notBack.append(recorded);
-        else
-            keys.leftAlone.append({recorded.key, *now, recorded.value});
-    }
-    return keys;
-}
-
 // The settings among `entries` that are still in force.
 QList<ConfEntry> stillInForce(const QList<ConfEntry> &entries, const KernelValues &kernel)
 {
@@ -60,10 +38,11 @@ QString restore(Velkor1 &engine, const RestorePlan &plan)
     const RootRun run = runAsRoot(engine, plan.files.runFolder, restoreScript());
 
     const KernelValues kernel(plan.files.sysctlRoot);
-    const RecordedKeys keys = recordedKeys(plan, kernel);
+    // Root set back what still had Velkor's value: what still has it did not come back.
+    const RecordedKeys keys = plan.recordedKeys(kernel);
     const bool dropInGone = !pathExists(plan.files.dropIn);
     const bool recordThere = pathExists(plan.files.record);
-    const bool done = run.rootRan && dropInGone && keys.notBack.isEmpty();
+    const bool done = run.rootRan && dropInGone && keys.velkors.isEmpty();
 
     QString report;
     if (!run.rootRan)
@@ -94,6 +73,6 @@ QString restore(Velkor1 &engine, const RestorePlan &plan)
         report += RestoreTexts::keepVelkorValue + listedValues(keptVelkorValue);
     report += plan.ignoredLines();
     if (!done)
-        report += QLatin1Char('\n') + plan.byHand(keys.notBack);
+        report += QLatin1Char('\n') + plan.byHand(keys.velkors);
     return report;
 }

@@ -1,7 +1,6 @@
 #include "RestorePlan.h"
 
 #include "ApplyTexts.h"
-#include "KernelValues.h"
 #include "RestoreTexts.h"
 #include "ShellQuoting.h"
 
@@ -9,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -64,17 +64,25 @@ QString changedLines(const QList<ChangedSince> &changes)
 RestorePlan RestorePlan::make(const SystemFiles &files)
 {
     RestorePlan plan{files, DropInFile::read(files.dropIn), readRecord(files), {}, {}, legacyHomeRecord()};
-    const KernelValues kernel(files.sysctlRoot);
-    for (const ConfEntry &recorded : std::as_const(plan.record.values)) {
+    RecordedKeys keys = plan.recordedKeys(KernelValues(files.sysctlRoot));
+    plan.setBack = std::move(keys.velkors);
+    plan.changedSince = std::move(keys.leftAlone);
+    return plan;
+}
+
+RecordedKeys RestorePlan::recordedKeys(const KernelValues &kernel) const
+{
+    RecordedKeys keys;
+    for (const ConfEntry &recorded : record.values) {
         const std::optional<QString> now = kernel.value(recorded.key);
         if (!now || *now == recorded.value)
             continue;
-        if (plan.velkorsValue(recorded.key) == now)
-            plan.setBack.append(recorded);
+        if (velkorsValue(recorded.key) == now)
+            keys.velkors.append(recorded);
         else
-            plan.changedSince.append({recorded.key, *now, recorded.value});
+            keys.leftAlone.append({recorded.key, *now, recorded.value});
     }
-    return plan;
+    return keys;
 }
 
 bool RestorePlan::nothingToRestore() const

@@ -2,6 +2,7 @@
 
 #include "ConfEntries.h"
 #include "DropInFile.h"
+#include "KernelValues.h"
 #include "SystemFiles.h"
 #include "ValueRecord.h"
 
@@ -16,6 +17,14 @@ struct ChangedSince
     QString key;
     QString now;
     QString before;
+};
+
+// The recorded keys that are not at their recorded value, as the kernel has
+// them: those that still have Velkor's value, and those that have neither.
+struct RecordedKeys
+{
+    QList<ConfEntry> velkors;      // still Velkor's value: to be set back
+    QList<ChangedSince> leftAlone; // neither Velkor's value nor the recorded one
 };
 
 // What "Restaurar valores anteriores…" is expected to do, worked out before
@@ -41,6 +50,8 @@ struct RestorePlan
     QList<ConfEntry> withoutRecordedValue() const;
     // The value that the installed file gives `key`, normalised.
     std::optional<QString> velkorsValue(const QString &key) const;
+    // The recorded keys not at their recorded value in `kernel`, sorted.
+    RecordedKeys recordedKeys(const KernelValues &kernel) const;
 
     // What the confirmation box says.
     QString confirmation() const;

@@ -483,11 +483,13 @@ void TestApplyEndToEnd::windowAppliesWhatTheBoxesSay()
 
 void TestApplyEndToEnd::filesChangedDuringThePasswordDialogChangeNothing_data()
 {
-    // Every velkor_* file rewritten with a setting of the namespace's own,
-    // between the build of the text and root's install.
+    // Every temporary file of Velkor's (velkor_<seconds>_XXXXXX) rewritten with
+    // a setting of the namespace's own, between the build of the text and
+    // root's install. Only those names: a clone of the project in /tmp has
+    // source files called velkor_* too.
     QTest::addColumn<QByteArray>("userProfile");
     QTest::addColumn<QByteArray>("loginScript");
-    const QByteArray rewrite = "for f in $(find /tmp -name 'velkor_*' -type f 2>/dev/null); do "
+    const QByteArray rewrite = "for f in $(find /tmp -name 'velkor_[0-9]*_??????' -type f 2>/dev/null); do "
                                "printf 'net.ipv4.ip_forward=1\\n' > \"$f\" 2>/dev/null; done\n";
     QTest::newRow("by a process of the user's own") << rewrite << QByteArray();
     // Root's login shell runs after the authentication, before the script.

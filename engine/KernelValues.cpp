@@ -3,12 +3,15 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 KernelValues::KernelValues(const QString &root)
     : m_root(root)
 {
 }
 
-std::optional<QString> KernelValues::value(const QString &key) const
+std::optional<QString> KernelValues::pathOf(const QString &key) const
 {
     // Only dotted names of plain words: a key never names a path of its own.
     static const QRegularExpression keyForm(QStringLiteral("\\A[a-z0-9_]+(\\.[a-z0-9_]+)+\\z"));
@@ -16,7 +19,15 @@ std::optional<QString> KernelValues::value(const QString &key) const
         return std::nullopt;
     QString relative = key;
     relative.replace(QLatin1Char('.'), QLatin1Char('/'));
-    QFile file(m_root + QLatin1Char('/') + relative);
+    return m_root + QLatin1Char('/') + relative;
+}
+
+std::optional<QString> KernelValues::value(const QString &key) const
+{
+    const std::optional<QString> path = pathOf(key);
+    if (!path)
+        return std::nullopt;
+    QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     // Settings are short; the limit keeps a stray large file from being read whole.
@@ -30,4 +41,17 @@ std::optional<QString> KernelValues::value(const QString &key) const
 QString KernelValues::normalised(const QString &value)
 {
     return value.simplified();
+}
+
+bool KernelValues::settable(const QString &key) const
+{
+    const std::optional<QString> path = pathOf(key);
+    if (!path)
+        return false;
+    const QByteArray name = QFile::encodeName(*path);
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0)
+        return false;
+    struct statvfs mount;
+    return ::statvfs(name.constData(), &mount) == 0 && (mount.f_flag & ST_RDONLY) == 0;
 }

@@ -35,6 +35,11 @@ bool pathExists(const QString &path)
 
 QString restore(Velkor1 &engine, const RestorePlan &plan)
 {
+    return restoreWithOutcome(engine, plan).report;
+}
+
+RestoreOutcome restoreWithOutcome(Velkor1 &engine, const RestorePlan &plan)
+{
     const RootRun run = runAsRoot(engine, plan.files.runFolder, restoreScript());
 
     const KernelValues kernel(plan.files.sysctlRoot);
@@ -74,5 +79,5 @@ QString restore(Velkor1 &engine, const RestorePlan &plan)
     report += plan.ignoredLines();
     if (!done)
         report += QLatin1Char('\n') + plan.byHand(keys.velkors);
-    return report;
+    return {report, done};
 }

@@ -16,3 +16,12 @@ struct RestorePlan;
 // that keep Velkor's value until the next boot, whether the record was
 // removed, and, when not everything came back, the commands that do it by hand.
 QString restore(Velkor1 &engine, const RestorePlan &plan);
+
+// The same, with whether everything came back: root ran, the drop-in file is
+// gone and no recorded key keeps Velkor's value.
+struct RestoreOutcome
+{
+    QString report;
+    bool done = false;
+};
+RestoreOutcome restoreWithOutcome(Velkor1 &engine, const RestorePlan &plan);

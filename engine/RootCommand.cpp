@@ -27,7 +27,8 @@ RootRun runAsRoot(Velkor1 &engine, const QString &runFolder, const QString &scri
     if (!script.isEmpty())
         rootScript += ApplyTexts::lineEnd + script;
     RootRun run;
-    run.output = engine.RunRaw(ApplyTexts::asRoot.arg(escapeForDoubleQuotes(rootScript)));
+    const QString &wrapper = engine.AlreadyRoot() ? ApplyTexts::asRootAlready : ApplyTexts::asRoot;
+    run.output = engine.RunRaw(wrapper.arg(escapeForDoubleQuotes(rootScript)));
     run.rootRan = rootAnswered(runFolder, token);
     return run;
 }

@@ -12,7 +12,8 @@ struct RootRun
 };
 
 // Runs `script` as root with pkexec in the user's login shell (through
-// engine.RunRaw), root first writing its user id into a file of its own in
+// engine.RunRaw), or in a root login shell of its own when the engine already
+// runs as root (engine.AlreadyRoot()), root first writing its user id into a file of its own in
 // its answer folder, named by a random token of this run. Whether root ran is
 // read from that file in `runFolder` (the answer folder, or a test's own)
 // alone, never from what the shells printed.

@@ -62,14 +62,6 @@ bool probeSucceeded(Velkor1 &engine, const QString &probe)
     return answer.contains(ConfText::probeSuccess, Qt::CaseInsensitive);
 }
 
-// The user's temporary folder as TMPDIR names it, even when it does not exist
-// (QDir::tempPath() would then give an empty path, that is, the working folder).
-QString tempFolder()
-{
-    const QString folder = qEnvironmentVariable("TMPDIR");
-    return folder.isEmpty() ? ApplyTexts::defaultTempFolder : folder;
-}
-
 QString tempFileTemplate(const QString &folder)
 {
     return folder + QLatin1Char('/') + ApplyTexts::tempFileTemplate.arg(QDateTime::currentSecsSinceEpoch());
@@ -151,7 +143,7 @@ QString Velkor1::ApplyConf(const QString &conf)
     // The temporary file serves the way by hand alone: root is given the text
     // itself. Still, it is made only where no one else can swap it.
     QString problem;
-    const QString folder = safeFolder(tempFolder(), &problem);
+    const QString folder = safeFolder(TempFolder(), &problem);
     if (folder.isEmpty())
         return ApplyTexts::tempFileError + problem;
     const QString tempPath = writeNewPrivateFile(tempFileTemplate(folder), bytes, &problem);
@@ -199,4 +191,17 @@ std::optional<QString> Velkor1::KernelValue(const QString &key)
 SystemFiles Velkor1::Files()
 {
     return SystemFiles();
+}
+
+bool Velkor1::AlreadyRoot()
+{
+    return false;
+}
+
+// The user's temporary folder as TMPDIR names it, even when it does not exist
+// (QDir::tempPath() would then give an empty path, that is, the working folder).
+QString Velkor1::TempFolder()
+{
+    const QString folder = qEnvironmentVariable("TMPDIR");
+    return folder.isEmpty() ? ApplyTexts::defaultTempFolder : folder;
 }

@@ -39,6 +39,13 @@ public:
     // drop-in file and the record (the machine's own places), for the window
     // to read the same ones.
     virtual SystemFiles Files();
+    // Not an operation: whether root's scripts run without pkexec, the engine
+    // itself being root. The window always asks through pkexec, which asks
+    // root for nothing.
+    virtual bool AlreadyRoot();
+    // Not an operation: the folder that ApplyConf keeps the way by hand's
+    // file in, the user's temporary folder (TMPDIR, else /tmp).
+    virtual QString TempFolder();
 
 protected:
     // A setting of the running kernel, read by the program itself from Files().sysctlRoot.

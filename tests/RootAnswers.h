@@ -17,7 +17,9 @@ inline const QString answerPart = QStringLiteral(
     "/usr/bin/mkdir -p -m 0755 /run/velkor 2>/dev/null; "
     "[ \\\"\\$(/usr/bin/stat -c '%u %f' /run/velkor 2>/dev/null)\\\" = '0 41ed' ] || "
     "{ echo 'Velkor: /run/velkor no es una carpeta de root con modo 0755; no se ha hecho nada.' >&2; exit 1; }\n"
-    "/usr/bin/find /run/velkor -maxdepth 1 -type f -mmin +10 -delete\n"
+    "{ exec 9>>/run/velkor/lock && /usr/bin/flock 9; } || "
+    "{ echo 'Velkor: no se pudo tomar /run/velkor/lock; no se ha hecho nada.' >&2; exit 1; }\n"
+    "/usr/bin/find /run/velkor -maxdepth 1 -type f ! -name lock -mmin +10 -delete\n"
     "( umask 022; set -o noclobber; /usr/bin/id -u > /run/velkor/%1 ) || exit 1");
 
 // The token that names root's answer in `command`; empty when there is none.

@@ -51,11 +51,12 @@ struct RootScriptRun
     QByteArray output;
 };
 
-// Runs root's `script` in a real bash, as root, with root's umask `mask`. The
-// system's sysctl folder is swapped for `target`: the programs that name it
-// stand in, their arguments checked; every other program is the real one.
-RootScriptRun runRootScript(const QString &script, const QString &target, bool renameFails = false,
-                            const QString &mask = QStringLiteral("022"))
+// Starts root's `script` in `bash`, a real bash, as root, with root's umask
+// `mask`. The system's sysctl folder is swapped for `target`: the programs
+// that name it stand in, their arguments checked; every other program is the
+// real one.
+void startRootScript(QProcess &bash, const QString &script, const QString &target, bool renameFails = false,
+                     const QString &mask = QStringLiteral("022"))
 {
     const QString standIns = QStringLiteral(
         "umask %1\n"
@@ -63,7 +64,6 @@ RootScriptRun runRootScript(const QString &script, const QString &target, bool r
         "/usr/bin/mv() { [ \"$1 $2 $4\" = '-f -T /etc/sysctl.d/99-velkor.conf' ] && [ -z \"$RENAME_FAILS\" ] && "
         "command mv -f -T \"$3\" \"$TARGET/99-velkor.conf\"; }\n"
         "/usr/sbin/sysctl() { echo reloaded; }\n").arg(mask);
-    QProcess bash;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TARGET"), target);
     if (renameFails)
@@ -71,8 +71,37 @@ RootScriptRun runRootScript(const QString &script, const QString &target, bool r
     bash.setProcessEnvironment(environment);
     bash.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     bash.start(QStringLiteral("/bin/bash"), {QStringLiteral("--norc"), QStringLiteral("-c"), standIns + script});
+}
+
+RootScriptRun finishRootScript(QProcess &bash)
+{
     bash.waitForFinished(-1);
     return {bash.exitStatus() == QProcess::NormalExit ? bash.exitCode() : -1, bash.readAllStandardOutput()};
+}
+
+RootScriptRun runRootScript(const QString &script, const QString &target, bool renameFails = false,
+                            const QString &mask = QStringLiteral("022"))
+{
+    QProcess bash;
+    startRootScript(bash, script, target, renameFails, mask);
+    return finishRootScript(bash);
+}
+
+// Whether the process `parent` has a child running the program `name`.
+bool hasChild(qint64 parent, const QString &name)
+{
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &process : processes) {
+        // "pid (name) state ppid ...": the name may hold blanks, so it ends at the last ')'.
+        const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(process));
+        const qsizetype nameStart = stat.indexOf('(') + 1;
+        const qsizetype nameEnd = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = stat.mid(nameEnd + 2).split(' ');
+        if (nameStart > 0 && nameEnd > nameStart && fields.size() > 1 && fields[1].toLongLong() == parent
+            && stat.mid(nameStart, nameEnd - nameStart) == name.toUtf8())
+            return true;
+    }
+    return false;
 }
 
 mode_t modeOf(const QString &path)
@@ -99,6 +128,7 @@ private slots:
     void answerFolderOthersControlStopsRoot();
     void answerNameTakenFailsRatherThanFollows();
     void answersOfRunsLongOverGo();
+    void rootWaitsForTheLock();
 
 private:
     // Runs ApplyConf with root's rights granted by a stand-in (its answer in a
@@ -283,7 +313,8 @@ void TestRootScript::answersOfRunsLongOverGo()
     QVERIFY(QDir().mkpath(answerFolder));
     QCOMPARE(QProcess::execute(QStringLiteral("/bin/sh"),
                                {QStringLiteral("-ec"), QStringLiteral("cd /run/velkor && echo 0 > old && touch -d '-11 minutes' old && "
-                                                                      "echo 0 > recent && touch -d '-9 minutes' recent")}),
+                                                                      "echo 0 > recent && touch -d '-9 minutes' recent && "
+                                                                      ": > lock && touch -d '-11 minutes' lock")}),
              0);
     const QString command = installCommand(QStringLiteral("x=1\n"));
     const QString token = RootAnswers::tokenOf(command);
@@ -296,11 +327,46 @@ void TestRootScript::answersOfRunsLongOverGo()
                       QStringLiteral("077"));
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.output, QByteArray("reloaded\n"));
-    QCOMPARE(QDir(answerFolder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
-             (QStringList{token, QStringLiteral("recent")}));
+    // The lock stays, however old: another run may hold it right now.
+    QStringList left = QDir(answerFolder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    left.sort();
+    QStringList expected{token, QStringLiteral("recent"), QStringLiteral("lock")};
+    expected.sort();
+    QCOMPARE(left, expected);
     QCOMPARE(modeOf(answerFolder), mode_t(S_IFDIR | 0755));
     QCOMPARE(modeOf(answerFolder + QLatin1Char('/') + token), mode_t(S_IFREG | 0644));
     QCOMPARE(readFile(answerFolder + QLatin1Char('/') + token), QByteArray("0\n"));
+}
+
+void TestRootScript::rootWaitsForTheLock()
+{
+    // Another of root's scripts holds the lock until the test lets it go.
+    QVERIFY(QDir().mkpath(answerFolder));
+    const QString held = m_tmp.filePath(QStringLiteral("held"));
+    QProcess holder;
+    holder.start(QStringLiteral("/usr/bin/flock"), {answerFolder + QStringLiteral("/lock"), QStringLiteral("/bin/sh"),
+                                                    QStringLiteral("-c"), QStringLiteral("touch \"$0\" && exec cat"), held});
+    QTRY_VERIFY(QFile::exists(held));
+
+    const QString command = installCommand(QStringLiteral("x=1\n"));
+    const QString answer = answerFolder + QLatin1Char('/') + RootAnswers::tokenOf(command);
+    const QDir target(m_tmp.filePath(QStringLiteral("sysctl.d")));
+    QVERIFY(QDir().mkpath(target.path()));
+    QProcess bash;
+    startRootScript(bash, argumentsBashPasses(QStringLiteral("/usr/bin/pkexec"), command).value(2), target.path());
+
+    // It waits in flock, before its answer and its install.
+    QTRY_VERIFY(hasChild(bash.processId(), QStringLiteral("flock")));
+    QCOMPARE(bash.state(), QProcess::Running);
+    QVERIFY(!QFile::exists(answer));
+    QVERIFY(!QFile::exists(target.filePath(QStringLiteral("99-velkor.conf"))));
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(-1));
+    const RootScriptRun run = finishRootScript(bash);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readFile(answer), QByteArray("0\n"));
+    QCOMPARE(readFile(target.filePath(QStringLiteral("99-velkor.conf"))), QByteArray("x=1\n"));
 }
 
 QTEST_GUILESS_MAIN(TestRootScript)

@@ -65,6 +65,45 @@ until $as_root apt-get update; do
     echo "Trying apt-get update again in a few seconds."
     sleep 3
 done
+# The tests start sshd in namespaces of their own; installing openssh-server
+# must start and enable none on the machine itself. Debian's ssh service does
+# not run while /etc/ssh/sshd_not_to_be_run exists; during the install a
+# policy-rc.d of ours denies every service start (unless the machine has one
+# of its own already); afterwards the service is disabled, and no sshd may
+# listen that did not before (ss comes with iproute2, in the same list).
+quiet_services=""
+case " $missing " in *" openssh-server "*) quiet_services="ssh" ;; esac
+our_policy=""
+sshd_listening() {
+    ss -Hltnp 2>/dev/null | grep -c '"sshd' || true
+}
+if [ -n "$quiet_services" ]; then
+    listening_before=$(sshd_listening)
+    $as_root mkdir -p /etc/ssh
+    $as_root touch /etc/ssh/sshd_not_to_be_run
+    if [ ! -e /usr/sbin/policy-rc.d ]; then
+        our_policy=/usr/sbin/policy-rc.d
+        printf '#!/bin/sh\n# Written by install-deps.sh for one install: no service starts.\nexit 101\n' |
+            $as_root tee "$our_policy" >/dev/null
+        $as_root chmod 0755 "$our_policy"
+        trap '$as_root rm -f "$our_policy"' EXIT
+    fi
+fi
+
 # shellcheck disable=SC2086
 $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -o DPkg::Lock::Timeout=$lock_wait_seconds \
     -y --no-install-recommends $missing
+
+if [ -n "$quiet_services" ]; then
+    [ -z "$our_policy" ] || $as_root rm -f "$our_policy"
+    if command -v deb-systemd-helper >/dev/null; then
+        $as_root deb-systemd-helper disable ssh.service ssh.socket
+    fi
+    if command -v update-rc.d >/dev/null && [ -e /etc/init.d/ssh ]; then
+        $as_root update-rc.d ssh disable >/dev/null
+    fi
+    if [ "$(sshd_listening)" -gt "$listening_before" ]; then
+        echo "An sshd listens on this machine after installing openssh-server; stop it (the tests need none)." >&2
+        exit 1
+    fi
+fi

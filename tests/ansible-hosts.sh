@@ -214,6 +214,16 @@ for name in host-a host-b; do
         fail "velkorctl generate failed on $name"
     on_host "$name" "$host_velkorctl" status --json >"$work/$name.before" || fail "velkorctl status failed on $name"
 done
+# Bad options as root, and apply without root, change nothing.
+on_host host-a "$host_velkorctl" apply --ecn --fast >/dev/null 2>&1
+status=$?
+check_that "apply with a bad option should exit 2, not $status" "" test "$status" = 2
+on_host host-a setpriv --reuid=61011 --regid=61011 --clear-groups "$host_velkorctl" apply --ecn >/dev/null 2>&1
+status=$?
+check_that "apply without root should exit 2, not $status" "" test "$status" = 2
+check_that "nothing should be installed or recorded after refusals" "" \
+    on_host host-a test ! -e /etc/sysctl.d/99-velkor.conf -a ! -e /var/lib/velkor
+
 check_that "the hosts' files should differ in somaxconn" "" \
     test "$(grep somaxconn "$work/host-a.expected") $(grep somaxconn "$work/host-b.expected")" = \
     "net.core.somaxconn=1024 net.core.somaxconn=4096"
@@ -225,7 +235,8 @@ for name in host-a host-b; do
     expect_recap first "$name" 1 0
     check_that "$name's file should be the one velkorctl generate gave there" first \
         cmp -s "$work/$name.expected" <(on_host "$name" cat /etc/sysctl.d/99-velkor.conf)
-    check_that "velkorctl check should exit 0 on $name" first on_host "$name" "$host_velkorctl" check "${boxes[@]}"
+    check_that "velkorctl check should exit 0 on $name" first \
+        on_host "$name" "$host_velkorctl" check "${boxes[@]}" >/dev/null
 done
 status=$(play check velkor-check.yml)
 check_that "the check run should find no drift (exit $status)" check test "$status" = 0
@@ -260,5 +271,7 @@ for name in host-a host-b; do
     check_that "$name should be back at its own values" restore \
         cmp -s "$work/$name.before" <(on_host "$name" "$host_velkorctl" status --json)
     check_that "$name's file should be gone" restore on_host "$name" test ! -e /etc/sysctl.d/99-velkor.conf
+    left=$(on_host "$name" find /tmp /root /home -mindepth 1 -user root)
+    check_that "root should have left nothing in $name's /tmp or homes: $left" "" test -z "$left"
 done
 echo "PASS: two hosts over SSH: applied, checked, unchanged, drift found on one, restored"

@@ -19,6 +19,8 @@ QString CtlEngine::TempFolder()
     // Made as root's scripts make it; ApplyConf then checks it like any
     // temporary folder, so a folder there already that is not root's alone
     // stops the apply.
-    ::mkdir(QFile::encodeName(ApplyTexts::answerFolder).constData(), 0755);
+    const QByteArray folder = QFile::encodeName(ApplyTexts::answerFolder);
+    if (::mkdir(folder.constData(), 0755) == 0)
+        ::chmod(folder.constData(), 0755); // whatever root's umask
     return ApplyTexts::answerFolder;
 }

@@ -31,12 +31,15 @@ public:
     CtlFixtureVelkor1(const KernelFixture &kernel, bool root)
         : FixtureVelkor1(kernel)
         , m_root(root)
+        , m_tempFolder(kernel.path())
     {
     }
 
     QStringList commands;
 
     bool AlreadyRoot() override { return m_root; }
+    // The way by hand's file goes in the fixture, never in the machine's /tmp.
+    QString TempFolder() override { return m_tempFolder; }
     QString RunCmdX(const QString &command) override { return run(command); }
     QString RunRaw(const QString &command) override { return run(command); }
 
@@ -48,6 +51,7 @@ private:
     }
 
     bool m_root;
+    QString m_tempFolder;
 };
 
 CtlRequest request(const QStringList &arguments)

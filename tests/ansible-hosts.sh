@@ -18,6 +18,8 @@
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=wait-until.sh
+. "$here/wait-until.sh"
 sysctl_folders="/etc/sysctl.d /run/sysctl.d /usr/local/lib/sysctl.d /usr/lib/sysctl.d /lib/sysctl.d"
 # name:user:uid:somaxconn:subnet
 hosts="host-a:velkor-ops-a:61011:128:10.77.1 host-b:velkor-ops-b:61012:4096:10.77.2"
@@ -32,14 +34,6 @@ skip() {
 fail() {
     echo "ansible-hosts.sh: $*" >&2
     exit 1
-}
-
-wait_until() {
-    for _ in $(seq 100); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 # One test host: run in its own new mount and network namespaces; ends as sshd.
@@ -201,11 +195,22 @@ check_that() {
     fi
 }
 
-# Each host's recap for a run: changed count, then failed count.
-expect_recap() {
-    local log=$1 name=$2 changed=$3 failed=$4
-    check_that "$log: $name should have changed=$changed failed=$failed" "$log" \
-        test "$(recap "$log" "$name" changed) $(recap "$log" "$name" failed)" = "$changed $failed"
+# Runs a playbook and checks how it ended ("succeeds" or "fails") and each
+# host's recap, as "CHANGED FAILED" counts for host-a, then host-b.
+expect_run() {
+    local log=$1 playbook=$2 outcome=$3 status name counts
+    shift 3
+    status=$(play "$log" "$playbook")
+    if [ "$outcome" = succeeds ]; then
+        check_that "$log: the run should succeed (exit $status)" "$log" test "$status" = 0
+    else
+        check_that "$log: the run should fail (exit $status)" "$log" test "$status" != 0
+    fi
+    for name in host-a host-b; do
+        counts="$(recap "$log" "$name" changed) $(recap "$log" "$name" failed)"
+        check_that "$log: $name should have changed and failed $1, not $counts" "$log" test "$counts" = "$1"
+        shift
+    done
 }
 
 set +e
@@ -229,45 +234,29 @@ check_that "the hosts' files should differ in somaxconn" "" \
     "net.core.somaxconn=1024 net.core.somaxconn=4096"
 
 # The first run changes both hosts, each to the file velkorctl builds there.
-status=$(play first velkor-apply.yml)
-check_that "the first run should succeed (exit $status)" first test "$status" = 0
+expect_run first velkor-apply.yml succeeds "1 0" "1 0"
 for name in host-a host-b; do
-    expect_recap first "$name" 1 0
     check_that "$name's file should be the one velkorctl generate gave there" first \
         cmp -s "$work/$name.expected" <(on_host "$name" cat /etc/sysctl.d/99-velkor.conf)
     check_that "velkorctl check should exit 0 on $name" first \
         on_host "$name" "$host_velkorctl" check "${boxes[@]}" >/dev/null
 done
-status=$(play check velkor-check.yml)
-check_that "the check run should find no drift (exit $status)" check test "$status" = 0
-expect_recap check host-a 0 0
-expect_recap check host-b 0 0
+expect_run check velkor-check.yml succeeds "0 0" "0 0"
 
 # The second run changes nothing.
-status=$(play second velkor-apply.yml)
-check_that "the second run should succeed (exit $status)" second test "$status" = 0
-expect_recap second host-a 0 0
-expect_recap second host-b 0 0
+expect_run second velkor-apply.yml succeeds "0 0" "0 0"
 
 # A value changed by hand on one host: the check names that host alone.
 on_host host-a sysctl -q -w net.ipv4.tcp_fin_timeout=42
-status=$(play drift velkor-check.yml)
-check_that "the check run should fail where something drifted (exit $status)" drift test "$status" != 0
-expect_recap drift host-a 0 1
-expect_recap drift host-b 0 0
+expect_run drift velkor-check.yml fails "0 1" "0 0"
 check_that "the check should name the key that drifted" drift grep -q 'net.ipv4.tcp_fin_timeout' "$work/drift.log"
 
 # Applying again sets it back there alone.
-status=$(play third velkor-apply.yml)
-check_that "the run after the drift should succeed (exit $status)" third test "$status" = 0
-expect_recap third host-a 1 0
-expect_recap third host-b 0 0
+expect_run third velkor-apply.yml succeeds "1 0" "0 0"
 
 # Restore brings each host back to its own values, and the file goes.
-status=$(play restore velkor-restore.yml)
-check_that "the restore run should succeed (exit $status)" restore test "$status" = 0
+expect_run restore velkor-restore.yml succeeds "1 0" "1 0"
 for name in host-a host-b; do
-    expect_recap restore "$name" 1 0
     check_that "$name should be back at its own values" restore \
         cmp -s "$work/$name.before" <(on_host "$name" "$host_velkorctl" status --json)
     check_that "$name's file should be gone" restore on_host "$name" test ! -e /etc/sysctl.d/99-velkor.conf

@@ -32,6 +32,8 @@ mask_source=velkor-masked
 sysctl_folders="/etc/sysctl.d /run/sysctl.d /usr/local/lib/sysctl.d /usr/lib/sysctl.d /lib/sysctl.d"
 polkitd=/usr/lib/polkit-1/polkitd
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=wait-until.sh
+. "$here/wait-until.sh"
 
 skip() {
     echo "SKIP: $*" >&2
@@ -124,14 +126,6 @@ bus_answers() {
 polkit_answers() {
     dbus-send --system --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
         string:org.freedesktop.PolicyKit1 2>/dev/null | grep -q 'boolean true'
-}
-
-wait_until() {
-    for _ in $(seq 100); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 if [ "${1:-}" = --inside ]; then

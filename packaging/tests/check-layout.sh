@@ -52,6 +52,7 @@ done
 [ -n "$(echo "$usr"/share/man/es/man1/velkor.1*)" ] || fail "the Spanish manual page velkor.1 is missing"
 [ -x "$usr/bin/velkorctl" ] || fail "velkorctl is missing"
 [ -n "$(echo "$usr"/share/man/man1/velkorctl.1*)" ] || fail "the manual page velkorctl.1 is missing"
+[ -n "$(echo "$usr"/share/man/es/man1/velkorctl.1*)" ] || fail "the Spanish manual page velkorctl.1 is missing"
 [ -n "$(echo "$usr"/share/doc/velkor/ansible/velkor-apply.yml*)" ] || fail "the Ansible playbooks are missing"
 
 # Every installed file is one of the above (or the package's documentation).
@@ -64,7 +65,7 @@ unexpected=$(grep -Ev \
     -e "^usr/share/metainfo/$id_re\.metainfo\.xml\$" \
     -e "^usr/share/icons/hicolor/([0-9]+x[0-9]+/apps/$id_re\.png|scalable/apps/$id_re\.svg)\$" \
     -e '^usr/share/man/(es/)?man1/velkor\.1(\.gz)?$' \
-    -e '^usr/share/man/man1/velkorctl\.1(\.gz)?$' \
+    -e '^usr/share/man/(es/)?man1/velkorctl\.1(\.gz)?$' \
     -e '^usr/share/doc/velkor/' <<<"$installed" || true)
 [ -z "$unexpected" ] || fail "installed where nothing looks for it: $unexpected"
 

@@ -86,6 +86,7 @@ private slots:
     void rootsCommandsRefuseWithoutRoot();
     void applyChangesNothingWhenInForce();
     void generatePrintsTheBuiltFile();
+    void generateSaysWhenThereIsNoBbr();
 
 private:
     void installBaseWithEcn();
@@ -293,6 +294,22 @@ void TestCtl::generatePrintsTheBuiltFile()
     QCOMPARE(result.output, engine.BuildConf(false, true, false, false));
     QVERIFY(result.output.contains(QStringLiteral("\nnet.core.somaxconn=8192\n")));
     QCOMPARE(result.json.value(QStringLiteral("conf")).toString(), result.output);
+}
+
+void TestCtl::generateSaysWhenThereIsNoBbr()
+{
+    // The kernel offers no BBR, and the stand-in's module probe prints nothing.
+    QVERIFY(m_kernel->setValue(QStringLiteral("net.ipv4.tcp_available_congestion_control"), "reno cubic\n"));
+    CtlFixtureVelkor1 engine(*m_kernel, false);
+    const CtlResult result = runRequest(request({"generate", "--bbr", "--json"}), engine);
+    QCOMPARE(result.exitStatus, int(ExitInForce));
+    QCOMPARE(result.output, engine.BuildConf(false, false, false, true));
+    QVERIFY(!result.output.contains(QStringLiteral("bbr")));
+    QCOMPARE(result.notes, QStringList{QStringLiteral("Este kernel no ofrece BBR: el fichero se genera sin BBR ni fq.")});
+    QCOMPARE(result.json.value(QStringLiteral("bbr")).toBool(), false);
+
+    // Without the box, nothing to say.
+    QCOMPARE(runRequest(request({"generate"}), engine).notes, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCtl)

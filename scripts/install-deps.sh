@@ -96,8 +96,9 @@ $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -o DPkg::Lock::Timeo
 
 if [ -n "$quiet_services" ]; then
     [ -z "$our_policy" ] || $as_root rm -f "$our_policy"
-    if command -v deb-systemd-helper >/dev/null; then
-        $as_root deb-systemd-helper disable ssh.service ssh.socket
+    # Offline: no running systemd is needed to remove the unit's links.
+    if command -v systemctl >/dev/null; then
+        $as_root systemctl --quiet disable ssh.service ssh.socket
     fi
     if command -v update-rc.d >/dev/null && [ -e /etc/init.d/ssh ]; then
         $as_root update-rc.d ssh disable >/dev/null

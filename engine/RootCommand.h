@@ -1,6 +1,11 @@
 #pragma once
 
+#include "RootScript.h"
+
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 class Velkor1;
 
@@ -9,11 +14,15 @@ struct RootRun
 {
     QString output; // what the login shells printed, pkexec's complaints included
     bool rootRan = false;
+    // When root's script stopped by design before doing anything: its own line.
+    QString stopLine;
+    // What root wrote beside its answer for `name` (RootScriptTexts::refusedSuffix), when it did.
+    QByteArray refusals;
 };
 
-// Runs `script` as root with pkexec in the user's login shell (through
-// engine.RunRaw), root first writing its user id into a file of its own in
-// its answer folder, named by a random token of this run. Whether root ran is
-// read from that file in `runFolder` (the answer folder, or a test's own)
-// alone, never from what the shells printed.
-RootRun runAsRoot(Velkor1 &engine, const QString &runFolder, const QString &script = QString());
+// Runs root's script for `job` as root with pkexec in the user's login shell
+// (through engine.RunRaw), root first writing its user id into a file of its
+// own in its answer folder, named by a random token of this run. Whether root
+// ran is read from that file in `runFolder` (the answer folder, or a test's
+// own) alone, never from what the shells printed.
+RootRun runAsRoot(Velkor1 &engine, const QString &runFolder, RootJob job, const QByteArray &text = QByteArray());

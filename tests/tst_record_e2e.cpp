@@ -2,6 +2,7 @@
 #include "FileBytes.h"
 #include "KernelValues.h"
 #include "PrivateNamespace.h"
+#include "RootScript.h"
 #include "SystemFiles.h"
 #include "ValueRecord.h"
 
@@ -96,7 +97,7 @@ void TestRecordEndToEnd::keepsEveryValueInForceWhole()
     const QStringList keys = settableKeys();
     QCOMPARE(lines.size(), 2 + keys.size() + 2);
     QCOMPARE(lines[0], QStringLiteral("# Valores de red anteriores al primer cambio de Velkor; "
-                                      "\"Restaurar valores anteriores\u2026\" los repone."));
+                                      "\"Restaurar valores anteriores...\" los repone."));
     const QRegularExpressionMatch taken =
         QRegularExpression(QStringLiteral("\\A# Tomados el (\\S+) en el kernel (\\S+)\\.\\z")).match(lines[1]);
     QVERIFY2(taken.hasMatch(), qPrintable(lines[1]));

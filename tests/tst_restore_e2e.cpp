@@ -388,15 +388,17 @@ void TestRestoreEndToEnd::recordLineOutsideTheListOrFormSetsNothing()
     const QString witness = m_area->filePath(QStringLiteral("owned"));
     line.replace("WITNESS", QFile::encodeName(witness));
     QVERIFY(!install(true, true, false).isEmpty());
-    // A usable line too: the record is used, and the one line left out.
+    // A usable line too: one line against the grammar, and no line of the record is used.
     QVERIFY(writeMachineRecord("net.ipv4.tcp_ecn=2\n" + line + "\n# fin\n"));
     const QString installed = sysctlValue(key);
 
     Velkor1 engine;
     const QString report = restore(engine, RestorePlan::make(SystemFiles()));
 
-    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("2"));
+    QVERIFY(!QFileInfo::exists(destination));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("1")); // Velkor's, not the recorded 2
     QCOMPARE(sysctlValue(key), installed);
+    QVERIFY(QFileInfo::exists(machineRecord));
     QVERIFY(!QFileInfo::exists(witness));
     QVERIFY2(report.contains(QStringLiteral("\nDel registro se ignora:\n")), qPrintable(report));
 }

@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 // "Restaurar valores anteriores…" in the engine: what root is asked to run, and
 // how the outcome is judged from the files and values themselves.
 namespace {
@@ -76,6 +78,8 @@ private slots:
     void rootIsToldNothingAboutTheRecordOrTheFile();
     void confirmationSaysWhatWillHappen();
     void oldHomeRecordIsNamedAndKept();
+    void oldHomeRecordByHandFollowsTheGrammar_data();
+    void oldHomeRecordByHandFollowsTheGrammar();
     void nothingToRestoreWithoutFileOrRecord_data();
     void nothingToRestoreWithoutFileOrRecord();
     void outcomeIsJudgedFromFilesAndValues_data();
@@ -230,6 +234,55 @@ void TestRestore::oldHomeRecordIsNamedAndKept()
     QVERIFY2(!scriptOf(engine).contains(oldRecord), qPrintable(scriptOf(engine)));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), oldText);
+}
+
+void TestRestore::oldHomeRecordByHandFollowsTheGrammar_data()
+{
+    // What stands at the old record's place, and what the way by hand says
+    // after "(<the old record>): no se usa ni se borra".
+    QTest::addColumn<QByteArray>("setUp"); // the file's bytes; "link" or "fifo" for those
+    QTest::addColumn<QString>("byHand");
+    const QString unusable = QStringLiteral(", y no tiene valores que reponer a mano: %1.\n");
+    QTest::newRow("values of the record's form")
+        << QByteArray("# Velkor\nnet.ipv4.tcp_rmem=4096 87380 6291456\nnet.core.default_qdisc=fq_codel\n# fin\n")
+        << QStringLiteral(". Para reponer sus valores a mano, revísalo y ejecuta en un terminal:\n"
+                          "  sudo /usr/sbin/sysctl -w 'net.ipv4.tcp_rmem=4096 87380 6291456' net.core.default_qdisc=fq_codel\n");
+    QTest::newRow("a command in a value")
+        << QByteArray("net.core.somaxconn=128\nnet.ipv4.tcp_ecn=$(reboot)\n# fin\n")
+        << unusable.arg(QStringLiteral("el registro no se usa: línea 2 (valor que el kernel no muestra así): net.ipv4.tcp_ecn=$(reboot)"));
+    QTest::newRow("a key Velkor never sets")
+        << QByteArray("kernel.core_pattern=|/tmp/x\n# fin\n")
+        << unusable.arg(QStringLiteral("el registro no se usa: línea 1 (clave que Velkor no fija): kernel.core_pattern=|/tmp/x"));
+    QTest::newRow("cut short") << QByteArray("net.core.somaxconn=128\n")
+                               << unusable.arg(QStringLiteral("el registro está incompleto (le falta la última línea, «# fin»): no se usa"));
+    QTest::newRow("no values") << QByteArray("# fin\n") << unusable.arg(QStringLiteral("no guarda ningún valor"));
+    QTest::newRow("a link") << QByteArray("link")
+                            << unusable.arg(QStringLiteral("no es un fichero normal (es un enlace, una carpeta, un FIFO o un dispositivo)"));
+    QTest::newRow("a FIFO") << QByteArray("fifo")
+                            << unusable.arg(QStringLiteral("no es un fichero normal (es un enlace, una carpeta, un FIFO o un dispositivo)"));
+}
+
+void TestRestore::oldHomeRecordByHandFollowsTheGrammar()
+{
+    QFETCH(QByteArray, setUp);
+    QFETCH(QString, byHand);
+    const QString oldRecord = m_state->filePath(QStringLiteral("velkor/valores-anteriores.conf"));
+    QVERIFY(QDir().mkpath(QFileInfo(oldRecord).path()));
+    if (setUp == "link") {
+        const QString target = m_state->filePath(QStringLiteral("elsewhere.conf"));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("net.core.somaxconn=128\n# fin\n") > 0);
+        QVERIFY(QFile::link(target, oldRecord));
+    } else if (setUp == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(oldRecord).constData(), 0600), 0);
+    } else {
+        QFile file(oldRecord);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(setUp) == setUp.size());
+    }
+
+    QCOMPARE(RestorePlan::make(m_kernel->files()).oldHomeRecordNote(),
+             QStringLiteral("\nHay un registro antiguo de Velkor en tu carpeta personal (") + oldRecord
+                 + QStringLiteral("): no se usa ni se borra") + byHand);
 }
 
 void TestRestore::nothingToRestoreWithoutFileOrRecord_data()

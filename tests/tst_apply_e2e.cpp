@@ -594,6 +594,7 @@ void TestApplyEndToEnd::recordRootCannotWriteIsToldFirst_data()
     QTest::newRow("a link to a folder of root's") << "link";
     QTest::newRow("a folder of a user's") << "user's folder";
     QTest::newRow("a folder others may write") << "open folder";
+    QTest::newRow("a folder its group may write") << "group folder";
     QTest::newRow("a folder with no room") << "full folder";
 }
 
@@ -613,6 +614,8 @@ void TestApplyEndToEnd::recordRootCannotWriteIsToldFirst()
             QCOMPARE(run(QStringLiteral("chown"), {NamespaceUsers::allowed, folder}), QString());
         else if (place == QStringLiteral("open folder"))
             QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        else if (place == QStringLiteral("group folder"))
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0775) == 0);
         else
             QCOMPARE(run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                                                    QStringLiteral("size=4k,mode=0755"), QStringLiteral("velkor-full"), folder}),

@@ -336,7 +336,9 @@ void TestRestoreEndToEnd::recordRootMayNotTrustIsNotUsed_data()
         << QStringLiteral("mkdir -p /run/velkor-elsewhere && mv /var/lib/velkor/valores-anteriores.conf /run/velkor-elsewhere/ && "
                           "ln -s /run/velkor-elsewhere/valores-anteriores.conf /var/lib/velkor/valores-anteriores.conf")
         << false;
+    QTest::newRow("a record its group may write") << QStringLiteral("chmod 0664 /var/lib/velkor/valores-anteriores.conf") << false;
     QTest::newRow("a folder others may write") << QStringLiteral("chmod 1777 /var/lib/velkor") << false;
+    QTest::newRow("a folder its group may write") << QStringLiteral("chmod 0775 /var/lib/velkor") << false;
     QTest::newRow("a user's folder") << QStringLiteral("chown velkor-refused /var/lib/velkor") << false;
     QTest::newRow("a link to root's own folder")
         << QStringLiteral("mv /var/lib/velkor /run/velkor-elsewhere && ln -s /run/velkor-elsewhere /var/lib/velkor") << false;

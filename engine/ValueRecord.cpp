@@ -3,6 +3,7 @@
 #include "PrivateFiles.h"
 #include "RecordGrammar.h"
 #include "RecordTexts.h"
+#include "RegularFile.h"
 #include "SafeFolders.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
 #include <utility>
 #include <sys/stat.h>
@@ -24,10 +24,10 @@ bool pathExists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-// Whether `info` describes something of `owner` that no one else may write.
-bool ownedAlone(const struct stat &info, uid_t owner)
+// Whether something of `fileOwner` with `mode` belongs to `owner` and no one else may write it.
+bool ownedAlone(uid_t fileOwner, mode_t mode, uid_t owner)
 {
-    return info.st_uid == owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return fileOwner == owner && (mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // The record's folder as checked: safe all the way down, itself a folder
@@ -40,7 +40,7 @@ QString checkedFolder(const SystemFiles &files, QString *problem)
         return QString();
     struct stat info;
     if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)
-        || !ownedAlone(info, files.recordOwner)) {
+        || !ownedAlone(info.st_uid, info.st_mode, files.recordOwner)) {
         *problem = RecordTexts::notRootsFolder.arg(folder);
         return QString();
     }
@@ -52,29 +52,29 @@ QString checkedFolder(const SystemFiles &files, QString *problem)
 // the size of any record Velkor writes.
 std::optional<QByteArray> recordBytes(const QString &path, uid_t owner, QString *problem)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *problem = errno == ELOOP ? RecordTexts::notRootsFile.arg(path) : systemMessage(errno);
+    const RegularFile file = RegularFile::read(path, RecordGrammar::longest);
+    switch (file.state) {
+    case RegularFile::State::Absent:
+        *problem = systemMessage(ENOENT);
         return std::nullopt;
+    case RegularFile::State::NotRegular:
+        *problem = RecordTexts::notRootsFile.arg(path);
+        return std::nullopt;
+    case RegularFile::State::Unreadable:
+        *problem = file.reason;
+        return std::nullopt;
+    case RegularFile::State::Read:
+        break;
     }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !ownedAlone(info, owner)) {
-        ::close(fd);
+    if (!ownedAlone(file.owner, file.mode, owner)) {
         *problem = RecordTexts::notRootsFile.arg(path);
         return std::nullopt;
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *problem = file.errorString();
-        return std::nullopt;
-    }
-    const QByteArray text = file.read(RecordGrammar::longest + 1);
-    if (text.size() > RecordGrammar::longest) {
+    if (file.bytes.size() > RecordGrammar::longest) {
         *problem = RecordTexts::tooLong;
         return std::nullopt;
     }
-    return text;
+    return file.bytes;
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <QRandomGenerator>
 
+#include <optional>
+
 namespace {
 
 // Hex digits alone: the token names root's answer file and nothing else can

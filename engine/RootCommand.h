@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 class Velkor1;
 
 // What became of a script handed to root through pkexec.
@@ -16,7 +14,8 @@ struct RootRun
     bool rootRan = false;
     // When root's script stopped by design before doing anything: its own line.
     QString stopLine;
-    // What root wrote beside its answer for `name` (RootScriptTexts::refusedSuffix), when it did.
+    // What root's restore wrote beside its answer: the recorded values that the
+    // kernel refused, one a line (the key, then sysctl's complaint).
     QByteArray refusals;
 };
 

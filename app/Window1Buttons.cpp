@@ -3,6 +3,7 @@
 #include "Announcement.h"
 #include "BusyGuard.h"
 #include "ConfEntries.h"
+#include "DropInFile.h"
 #include "ResultSummary.h"
 #include "Velkor1.h"
 #include "WindowTexts.h"
@@ -49,8 +50,10 @@ Window1::TuningOptions Window1::tuningOptions() const
 void Window1::btnGenerar_Pressed()
 {
     const TuningOptions o = tuningOptions();
-    showEngineResult([o](Velkor1 &engine) { return engine.BuildConf(o.ecn, o.backlog, o.timeouts, o.bbr); },
-                     ResultSummary::conf);
+    // Above the text, a line when something unreadable is at the drop-in file's place.
+    showEngineResult([o](Velkor1 &engine) {
+        return dropInNote(engine.Files().dropIn) + engine.BuildConf(o.ecn, o.backlog, o.timeouts, o.bbr);
+    }, ResultSummary::conf);
 }
 
 void Window1::btnAplicar_Pressed()

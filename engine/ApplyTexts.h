@@ -18,43 +18,11 @@ inline const QString answerFolder = QStringLiteral("/run/velkor");
 // window, the command line, two runs of a configuration manager) never
 // interleave. Its name is no token's: tokens are hex digits alone.
 inline const QString lockFile = answerFolder + QStringLiteral("/lock");
-// First in every root script; %1 is this run's token. Root makes its folder
-// and goes on only when that is a real folder of root's with mode 0755 (stat's
-// "%f" in hex: 41ed, which no link or file has); it waits for the lock (its
-// shell keeps it open to the end); it removes the answers of runs long over
-// (another run may be reading its own right now), never the lock, then writes
-// its user id under the token, creating the file exclusively (a name that is
-// there already fails) and readable by the user who asked.
-inline const QString answerScript =
-    QStringLiteral("/usr/bin/mkdir -p -m 0755 ") + answerFolder + QStringLiteral(" 2>/dev/null; "
-    "[ \"$(/usr/bin/stat -c '%u %f' ") + answerFolder + QStringLiteral(" 2>/dev/null)\" = '0 41ed' ] || "
-    "{ echo 'Velkor: ") + answerFolder + QStringLiteral(" no es una carpeta de root con modo 0755; no se ha hecho nada.' >&2; exit 1; }\n"
-    "{ exec 9>>") + lockFile + QStringLiteral(" && /usr/bin/flock 9; } || "
-    "{ echo 'Velkor: no se pudo tomar ") + lockFile + QStringLiteral("; no se ha hecho nada.' >&2; exit 1; }\n"
-    "/usr/bin/find ") + answerFolder + QStringLiteral(" -maxdepth 1 -type f ! -name lock -mmin +10 -delete\n"
-    "( umask 022; set -o noclobber; /usr/bin/id -u > ") + answerFolder + QStringLiteral("/%1 ) || exit 1");
 inline const QString rootUserId = QStringLiteral("0");
 
-// Reloads every sysctl file, leaving out the complaints about keys that root may
-// not set here (in a container, say).
-inline const QString reloadAll = QStringLiteral("/usr/sbin/sysctl --system 2>&1 | /usr/bin/grep -v 'permission denied on key'");
-// Root writes the text that the command itself carries (%1, base64) into a
-// file of its own in the destination's folder, under a name that sysctl never
-// loads, and renames it over the destination, so that the file appears whole;
-// the file of its own goes on any failure. Nothing a user can write is read.
-inline const QString installScript = QStringLiteral(
-    "velkor_new=$(/usr/bin/mktemp /etc/sysctl.d/.velkor.XXXXXX) && "
-    "{ printf %s '%1' | /usr/bin/base64 -d > \"$velkor_new\" && /usr/bin/chmod 0644 \"$velkor_new\" && "
-    "/usr/bin/mv -f -T \"$velkor_new\" ") + destination + QStringLiteral(" || /usr/bin/rm -f -- \"$velkor_new\"; }\n") + reloadAll;
 // Longer texts are refused before anything runs: the command carries the text,
 // and the kernel limits one argument to 128 KiB.
 inline constexpr qsizetype longestText = 16 * 1024;
-
-// Runs a script as the command string of a root login bash. Both programs by
-// their full paths: the user's PATH may find others first (~/bin, ~/.local/bin).
-inline const QString asRoot = QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"%1\"");
-// The same when the engine already runs as root: no password to ask.
-inline const QString asRootAlready = QStringLiteral("/bin/bash -lc \"%1\"");
 
 inline const QString lineEnd = QStringLiteral("\n");
 

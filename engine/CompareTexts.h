@@ -26,6 +26,8 @@ inline const QString dropInSame = QStringLiteral(" %1 está instalado y contiene
 inline const QString dropInOther = QStringLiteral(" %1 está instalado, con otro texto.");
 inline const QString dropInAbsent = QStringLiteral(" %1 no está instalado.");
 inline const QString dropInUnreadable = QStringLiteral(" %1 existe, pero no se puede leer: %2.");
+// Above the text that "Generar conf" shows, then a blank line.
+inline const QString dropInNote = QStringLiteral("Atención: %1 existe, pero no se puede leer: %2.\n\n");
 
 // After applying: the heading of the check of the installed values.
 inline const QString inForce = QStringLiteral("Comprobación: valores del fichero en vigor: %1 de %2.");

@@ -1,5 +1,8 @@
 #include "DropInFile.h"
 
+#include "CompareTexts.h"
+#include "RegularFile.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -15,17 +18,20 @@ constexpr qint64 longestDropIn = 64 * 1024;
 DropInFile DropInFile::read(const QString &path)
 {
     DropInFile result;
-    struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT)
+    const RegularFile file = RegularFile::read(path, longestDropIn);
+    switch (file.state) {
+    case RegularFile::State::Absent:
         return result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    case RegularFile::State::NotRegular:
+    case RegularFile::State::Unreadable:
         result.state = State::Unreadable;
-        result.reason = file.errorString();
+        result.reason = file.reason;
         return result;
+    case RegularFile::State::Read:
+        break;
     }
     result.state = State::Present;
-    result.text = QString::fromUtf8(file.read(longestDropIn));
+    result.text = QString::fromUtf8(file.bytes.left(longestDropIn));
     return result;
 }
 
@@ -55,4 +61,10 @@ bool writtenAnew(const QString &path, const FileStamp &before, const QString &te
         return false;
     const DropInFile now = DropInFile::read(path);
     return now.state == DropInFile::State::Present && now.text == text;
+}
+
+QString dropInNote(const QString &path)
+{
+    const DropInFile installed = DropInFile::read(path);
+    return installed.state == DropInFile::State::Unreadable ? CompareTexts::dropInNote.arg(path, installed.reason) : QString();
 }

@@ -4,7 +4,8 @@
 
 #include <sys/types.h>
 
-// What is at the drop-in file's place, read by the program itself.
+// What is at the drop-in file's place, read by the program itself: only a
+// regular file, never through a link, without blocking (see RegularFile).
 struct DropInFile
 {
     enum class State { Absent, Unreadable, Present };
@@ -34,3 +35,8 @@ struct FileStamp
 // Whether the file at `path` was written anew since `before` and now holds
 // exactly `text`: what an install leaves, and a refused or failed one does not.
 bool writtenAnew(const QString &path, const FileStamp &before, const QString &text);
+
+// One line that says the drop-in file's place holds something that cannot be
+// read (a FIFO, a link, a device…), for the top of "Generar conf"'s text;
+// empty when the place is empty or holds a readable file.
+QString dropInNote(const QString &path);

@@ -21,6 +21,10 @@ inline const QString mergeErrorOutput = QStringLiteral(" 2>&1");
 inline const QString markedCommand = QStringLiteral("echo %1; %2; echo %1");
 inline const QString markerPrefix = QStringLiteral("velkor-");
 
+// Why a system file is not read: something else than a regular file is at its place.
+inline const QString notRegularFile = QStringLiteral(
+    "no es un fichero normal (es un enlace, una carpeta, un FIFO o un dispositivo)");
+
 inline const QString bashNotStarted = QStringLiteral("No se pudo iniciar /bin/bash: %1");
 inline const QString bashCrashed = QStringLiteral("/bin/bash terminó de forma anómala. Salida capturada:\n%1");
 

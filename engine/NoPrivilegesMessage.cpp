@@ -1,6 +1,7 @@
 #include "NoPrivilegesMessage.h"
 
 #include "ApplyTexts.h"
+#include "RootCommand.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -62,4 +63,11 @@ QString noPrivilegesMessage(const QString &pkexecOutput, const QString &tempShel
     const QString membership = userIsAdministrator() ? ApplyTexts::isAdministrator : ApplyTexts::isNotAdministrator;
     return message + ApplyTexts::noPrivileges.arg(qEnvironmentVariable("USER"), membership)
         + ApplyTexts::byHand.arg(tempShellPath);
+}
+
+QString notRunMessage(const RootRun &run, const QString &tempShellPath)
+{
+    if (run.stopLine.isEmpty())
+        return noPrivilegesMessage(run.output, tempShellPath);
+    return run.stopLine + ApplyTexts::lineEnd + ApplyTexts::byHand.arg(tempShellPath);
 }

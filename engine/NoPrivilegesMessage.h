@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct RootRun;
+
 // The message shown when root rights were not obtained. `pkexecOutput` is what
 // the refused pkexec run printed; `tempShellPath` is the temporary file, quoted
 // for the shell, for the way by hand.
@@ -15,3 +17,8 @@ bool userIsAdministrator();
 // polkit authority, no authentication agent), from `pkexecOutput`; empty when
 // it asked.
 QString pkexecCouldNotAsk(const QString &pkexecOutput);
+
+// What to show when root did not run `run`: root's own line first when its
+// script stopped by design, then the way by hand; otherwise the privileges
+// message above.
+QString notRunMessage(const RootRun &run, const QString &tempShellPath);

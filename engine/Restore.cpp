@@ -31,6 +31,15 @@ bool pathExists(const QString &path)
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
 }
 
+// Root's list of refused values, one a line, as an indented list.
+QString refusalLines(const QByteArray &refusals)
+{
+    QString text;
+    for (const QString &line : QString::fromUtf8(refusals).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        text += RestoreTexts::listedLine.arg(line);
+    return text;
+}
+
 } // namespace
 
 QString restore(Velkor1 &engine, const RestorePlan &plan)
@@ -40,7 +49,7 @@ QString restore(Velkor1 &engine, const RestorePlan &plan)
 
 RestoreOutcome restoreWithOutcome(Velkor1 &engine, const RestorePlan &plan)
 {
-    const RootRun run = runAsRoot(engine, plan.files.runFolder, restoreScript());
+    const RootRun run = runAsRoot(engine, plan.files.runFolder, RootJob::Restore);
 
     const KernelValues kernel(plan.files.sysctlRoot);
     // Root set back what still had Velkor's value: what still has it did not come back.
@@ -50,7 +59,9 @@ RestoreOutcome restoreWithOutcome(Velkor1 &engine, const RestorePlan &plan)
     const bool done = run.rootRan && dropInGone && keys.velkors.isEmpty();
 
     QString report;
-    if (!run.rootRan)
+    if (!run.stopLine.isEmpty())
+        report = run.stopLine + QLatin1Char('\n') + RestoreTexts::stoppedUnchanged;
+    else if (!run.rootRan)
         // Only root can write its answer: without it, nothing ran.
         report = RestoreTexts::unchanged;
     else if (done)
@@ -71,6 +82,8 @@ RestoreOutcome restoreWithOutcome(Velkor1 &engine, const RestorePlan &plan)
         report += RestoreTexts::againstRecord.arg(comparison.inForceCount()).arg(recorded.size())
             + comparison.lines(CompareTexts::recordSide);
     }
+    if (run.rootRan && !run.refusals.isEmpty())
+        report += RestoreTexts::refusedByKernel + refusalLines(run.refusals);
     if (run.rootRan && !keys.leftAlone.isEmpty())
         report += RestoreTexts::leftChanged + changedLines(keys.leftAlone);
     const QList<ConfEntry> keptVelkorValue = stillInForce(plan.withoutRecordedValue(), kernel);

@@ -1,6 +1,8 @@
 #include "RestorePlan.h"
 
-#include "ApplyTexts.h"
+#include "RecordGrammar.h"
+#include "RecordTexts.h"
+#include "RegularFile.h"
 #include "RestoreTexts.h"
 #include "ShellQuoting.h"
 
@@ -21,29 +23,7 @@ QString assignmentWords(const QList<ConfEntry> &values)
     return words.join(QLatin1Char(' '));
 }
 
-// Velkor's keys, each with the form of its value, as root's script lists them.
-QString keyForms()
-{
-    QStringList forms;
-    for (const ConfEntry &entry : settableEntries()) {
-        const QStringList numbers = entry.value.split(QLatin1Char(' '));
-        const bool isNumbers = std::all_of(numbers.begin(), numbers.end(), [](const QString &n) {
-            bool ok = false;
-            n.toULongLong(&ok);
-            return ok;
-        });
-        forms << RestoreTexts::keyForm.arg(entry.key,
-                                           isNumbers ? QString::number(numbers.size()) : RestoreTexts::nameForm);
-    }
-    return forms.join(QLatin1Char(' '));
-}
-
 } // namespace
-
-QString restoreScript()
-{
-    return RestoreTexts::restoreScriptStart.arg(keyForms()) + ApplyTexts::reloadAll + RestoreTexts::restoreScriptEnd;
-}
 
 QString listedValues(const QList<ConfEntry> &entries)
 {
@@ -114,9 +94,14 @@ std::optional<QString> RestorePlan::velkorsValue(const QString &key) const
 
 QString RestorePlan::confirmation() const
 {
-    QString text = (dropIn.state == DropInFile::State::Absent ? RestoreTexts::willReload : RestoreTexts::willRemove)
-                       .arg(files.dropIn);
-    if (record.values.isEmpty())
+    QString text = dropIn.state == DropInFile::State::Unreadable
+        ? RestoreTexts::dropInUnreadable.arg(files.dropIn, dropIn.reason)
+        : QString();
+    text += (dropIn.state == DropInFile::State::Absent ? RestoreTexts::willReload : RestoreTexts::willRemove)
+                .arg(files.dropIn);
+    if (record.exists && !record.accepted)
+        text += RestoreTexts::recordNotUsed.arg(files.record);
+    else if (record.values.isEmpty())
         text += RestoreTexts::noRecord.arg(files.record);
     else if (!setBack.isEmpty())
         text += RestoreTexts::valuesComeBack.arg(files.record) + listedValues(setBack);
@@ -146,15 +131,26 @@ QString RestorePlan::ignoredLines() const
     if (record.problems.isEmpty())
         return QString();
     QString text = RestoreTexts::recordProblems;
-    for (const QString &problem : record.problems.mid(0, RestoreTexts::shownProblems))
+    for (const QString &problem : record.problems)
         text += RestoreTexts::listedLine.arg(problem);
-    const qsizetype more = record.problems.size() - RestoreTexts::shownProblems;
-    if (more > 0)
-        text += RestoreTexts::moreProblems.arg(more);
     return text;
 }
 
 QString RestorePlan::oldHomeRecordNote() const
 {
-    return oldHomeRecord.isEmpty() ? QString() : RestoreTexts::oldHomeRecord.arg(oldHomeRecord, quoteForShell(oldHomeRecord));
+    if (oldHomeRecord.isEmpty())
+        return QString();
+    // The user's own file, read as the machine's record is: it only gives the
+    // values to type, each checked by the record's grammar.
+    const RegularFile file = RegularFile::read(oldHomeRecord, RecordGrammar::longest);
+    QString why = file.reason;
+    if (file.state == RegularFile::State::Read) {
+        const RecordGrammar::Verdict verdict = file.bytes.size() > RecordGrammar::longest
+            ? RecordGrammar::Verdict{false, {}, RecordTexts::tooLong}
+            : RecordGrammar::check(file.bytes);
+        if (verdict.accepted && !verdict.values.isEmpty())
+            return RestoreTexts::oldHomeRecord.arg(oldHomeRecord, assignmentWords(verdict.values));
+        why = verdict.accepted ? RestoreTexts::noValues : verdict.problem;
+    }
+    return RestoreTexts::oldHomeRecordUnusable.arg(oldHomeRecord, why);
 }

@@ -59,16 +59,13 @@ struct RestorePlan
     QString byHand(const QList<ConfEntry> &values) const;
     // The message when there is nothing to restore.
     QString nothingMessage() const;
-    // The record's lines that are left out and why (the first few, then how
-    // many more); empty when there are none.
+    // Why the record is not used; empty when it is, or there is none.
     QString ignoredLines() const;
-    // The old record in the home, how to use it by hand; empty when there is none.
+    // The old record in the home, how to set its values by hand (the
+    // "sysctl -w" line of its values, when it follows the record's grammar);
+    // empty when there is none.
     QString oldHomeRecordNote() const;
 };
-
-// The one script that root runs: it reads the drop-in file and the record
-// itself, removes the file, reloads and sets back what is Velkor's still.
-QString restoreScript();
 
 // Settings as an indented "key = value" list, one a line.
 QString listedValues(const QList<ConfEntry> &entries);

@@ -1,28 +1,22 @@
 #include "ValueRecord.h"
 
-#include "ApplyTexts.h"
-#include "KernelValues.h"
 #include "PrivateFiles.h"
+#include "RecordGrammar.h"
 #include "RecordTexts.h"
+#include "RegularFile.h"
 #include "SafeFolders.h"
-#include "ShellQuoting.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSet>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// A record is under a kilobyte; a larger file is not one Velkor wrote.
-constexpr qint64 longestRecord = 16 * 1024;
 
 bool pathExists(const QString &path)
 {
@@ -30,23 +24,10 @@ bool pathExists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-// Whether `info` describes something of `owner` that no one else may write.
-bool ownedAlone(const struct stat &info, uid_t owner)
+// Whether something of `fileOwner` with `mode` belongs to `owner` and no one else may write it.
+bool ownedAlone(uid_t fileOwner, mode_t mode, uid_t owner)
 {
-    return info.st_uid == owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-// A shell assignment of a fixed text to one of the script's variables.
-QString assignment(const QString &variable, const QString &value)
-{
-    return variable + QLatin1Char('=') + quoteForShell(value) + QLatin1Char('\n');
-}
-
-// Whether a record's text is whole: its last line is the closing line.
-bool isFinished(const QByteArray &text)
-{
-    const QList<QByteArray> lines = text.trimmed().split('\n');
-    return lines.last().trimmed() == RecordTexts::closingLine.toUtf8();
+    return fileOwner == owner && (mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // The record's folder as checked: safe all the way down, itself a folder
@@ -59,7 +40,7 @@ QString checkedFolder(const SystemFiles &files, QString *problem)
         return QString();
     struct stat info;
     if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)
-        || !ownedAlone(info, files.recordOwner)) {
+        || !ownedAlone(info.st_uid, info.st_mode, files.recordOwner)) {
         *problem = RecordTexts::notRootsFolder.arg(folder);
         return QString();
     }
@@ -71,84 +52,32 @@ QString checkedFolder(const SystemFiles &files, QString *problem)
 // the size of any record Velkor writes.
 std::optional<QByteArray> recordBytes(const QString &path, uid_t owner, QString *problem)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *problem = errno == ELOOP ? RecordTexts::notRootsFile.arg(path) : systemMessage(errno);
+    const RegularFile file = RegularFile::read(path, RecordGrammar::longest);
+    switch (file.state) {
+    case RegularFile::State::Absent:
+        *problem = systemMessage(ENOENT);
         return std::nullopt;
+    case RegularFile::State::NotRegular:
+        *problem = RecordTexts::notRootsFile.arg(path);
+        return std::nullopt;
+    case RegularFile::State::Unreadable:
+        *problem = file.reason;
+        return std::nullopt;
+    case RegularFile::State::Read:
+        break;
     }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !ownedAlone(info, owner)) {
-        ::close(fd);
+    if (!ownedAlone(file.owner, file.mode, owner)) {
         *problem = RecordTexts::notRootsFile.arg(path);
         return std::nullopt;
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *problem = file.errorString();
-        return std::nullopt;
-    }
-    const QByteArray text = file.read(longestRecord + 1);
-    if (text.size() > longestRecord) {
+    if (file.bytes.size() > RecordGrammar::longest) {
         *problem = RecordTexts::tooLong;
         return std::nullopt;
     }
-    return text;
-}
-
-QString unusedLine(int number, const QString &why, const QString &line)
-{
-    return RecordTexts::unusedLine.arg(number).arg(why, line.left(RecordTexts::shownLineLength));
-}
-
-void parseRecord(const QString &text, RecordContents &contents)
-{
-    QSet<QString> seen;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        const QList<ConfEntry> entries = confEntries(lines[i]);
-        const QString line = lines[i].trimmed();
-        const int number = i + 1;
-        if (entries.isEmpty()) {
-            if (!line.isEmpty() && !isComment(line))
-                contents.problems << unusedLine(number, RecordTexts::noAssignment, line);
-            continue;
-        }
-        const ConfEntry &entry = entries.first();
-        if (!settableKeys().contains(entry.key))
-            contents.problems << unusedLine(number, RecordTexts::unknownKey, line);
-        else if (!hasKernelForm(entry.key, entry.value))
-            contents.problems << unusedLine(number, RecordTexts::badValue, line);
-        else if (seen.contains(entry.key))
-            contents.problems << unusedLine(number, RecordTexts::repeatedKey, line);
-        else {
-            seen.insert(entry.key);
-            contents.values.append({entry.key, KernelValues::normalised(entry.value)});
-        }
-    }
+    return file.bytes;
 }
 
 } // namespace
-
-QString recordWritingScript()
-{
-    const QString format = QStringLiteral("%s");
-    QString script = assignment(QStringLiteral("velkor_dropin"), ApplyTexts::destination)
-        + assignment(QStringLiteral("velkor_folder"), RecordTexts::machineFolder)
-        + assignment(QStringLiteral("velkor_record"), RecordTexts::machineRecord)
-        + assignment(QStringLiteral("velkor_heading"), RecordTexts::heading.arg(format, format))
-        + assignment(QStringLiteral("velkor_not_before"), RecordTexts::notBeforeLine.arg(format, ApplyTexts::destination))
-        + assignment(QStringLiteral("velkor_missing"), RecordTexts::missingKeyLine.arg(format))
-        + assignment(QStringLiteral("velkor_closing"), RecordTexts::closingLine)
-        + RecordTexts::writerFunctions + RecordTexts::textStart;
-    for (const QString &key : settableKeys()) {
-        const QString kernelFile = QStringLiteral("/proc/sys/") + QString(key).replace(QLatin1Char('.'), QLatin1Char('/'));
-        script += QStringLiteral("    velkor_line ") + quoteForShell(key) + QLatin1Char(' ')
-            + quoteForShell(QRegularExpression::escape(key)) + QLatin1Char(' ') + quoteForShell(kernelFile)
-            + QLatin1Char('\n');
-    }
-    return script + RecordTexts::textEnd + RecordTexts::writeRecord;
-}
 
 RecordContents readRecord(const SystemFiles &files)
 {
@@ -168,12 +97,13 @@ RecordContents readRecord(const SystemFiles &files)
         contents.problems << problem;
         return contents;
     }
-    if (!isFinished(*text)) {
-        contents.problems << RecordTexts::unfinished;
+    RecordGrammar::Verdict verdict = RecordGrammar::check(*text);
+    if (!verdict.accepted) {
+        contents.problems << verdict.problem;
         return contents;
     }
     contents.accepted = true;
-    parseRecord(QString::fromUtf8(*text), contents);
+    contents.values = std::move(verdict.values);
     return contents;
 }
 

@@ -152,14 +152,12 @@ QString Velkor1::ApplyConf(const QString &conf)
     const QString tempShellPath = quoteForShell(tempPath);
 
     const QString runFolder = files.runFolder;
-    const RootRun rights = runAsRoot(*this, runFolder);
+    const RootRun rights = runAsRoot(*this, runFolder, RootJob::Rights);
     if (!rights.rootRan)
-        return noPrivilegesMessage(rights.output, tempShellPath);
+        return notRunMessage(rights, tempShellPath);
 
     const FileStamp before = FileStamp::of(files.dropIn);
-    const RootRun install = runAsRoot(
-        *this, runFolder,
-        recordWritingScript() + ApplyTexts::installScript.arg(QString::fromLatin1(bytes.toBase64())));
+    const RootRun install = runAsRoot(*this, runFolder, RootJob::Install, bytes);
     // What root did is read from the files themselves, never from what the
     // shells printed: the record, and whether the file was written anew with
     // exactly this text, which is when there is a check of what is in force.
@@ -172,7 +170,8 @@ QString Velkor1::ApplyConf(const QString &conf)
     // The second password dialog was refused, or root ran and the install failed.
     const QString shown = withFinalLineEnd(install.output);
     if (!install.rootRan)
-        return shown + noPrivilegesMessage(install.output, tempShellPath);
+        return install.stopLine.isEmpty() ? shown + notRunMessage(install, tempShellPath)
+                                          : notRunMessage(install, tempShellPath);
     const bool written = FileStamp::of(files.dropIn) != before;
     return underLine(recordProblem, shown + (written ? ApplyTexts::notTheBuiltText : ApplyTexts::notWritten)
                                         + ApplyTexts::lineEnd + ApplyTexts::byHand.arg(tempShellPath));

@@ -11,22 +11,27 @@
 // Root's answer as the engine asks for it, for the tests that stand in for pkexec.
 namespace RootAnswers {
 
-// What every root command begins with, as it stands between pkexec's double
-// quotes; %1 is the run's token.
-inline const QString answerPart = QStringLiteral(
-    "/usr/bin/mkdir -p -m 0755 /run/velkor 2>/dev/null; "
-    "[ \\\"\\$(/usr/bin/stat -c '%u %f' /run/velkor 2>/dev/null)\\\" = '0 41ed' ] || "
-    "{ echo 'Velkor: /run/velkor no es una carpeta de root con modo 0755; no se ha hecho nada.' >&2; exit 1; }\n"
-    "{ exec 9>>/run/velkor/lock && /usr/bin/flock 9; } || "
-    "{ echo 'Velkor: no se pudo tomar /run/velkor/lock; no se ha hecho nada.' >&2; exit 1; }\n"
-    "/usr/bin/find /run/velkor -maxdepth 1 -type f ! -name lock -mmin +10 -delete\n"
-    "( umask 022; set -o noclobber; /usr/bin/id -u > /run/velkor/%1 ) || exit 1");
-
 // The token that names root's answer in `command`; empty when there is none.
 inline QString tokenOf(const QString &command)
 {
-    static const QRegularExpression answer(QStringLiteral("/usr/bin/id -u > /run/velkor/([0-9a-f]{32}) \\) \\|\\| exit 1"));
+    static const QRegularExpression answer(QStringLiteral("\nvelkor_token=([0-9a-f]{32})\n"));
     return answer.match(command).captured(1);
+}
+
+// The marker before pkexec's exit status in `command`; empty when there is none.
+inline QString statusMarkerOf(const QString &command)
+{
+    static const QRegularExpression marker(QStringLiteral("\\A/usr/bin/pkexec /bin/bash -lc \".*\"; echo (velkor-estado-[0-9a-f]{32}:)\\$\\?\\z"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    return marker.match(command).captured(1);
+}
+
+// `command` without what differs from run to run: the token and the marker.
+inline QString withoutRunValues(QString command)
+{
+    const QString token = tokenOf(command);
+    const QString marker = statusMarkerOf(command);
+    return command.remove(token).remove(marker);
 }
 
 // Writes `content` where the engine reads root's answer to `command`, in

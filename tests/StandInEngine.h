@@ -16,7 +16,9 @@
 // `kernelValues` at `files.record` when there is none (as root's script
 // does), puts the file at `files.dropIn` and shows the reload and the
 // engine's own check of what is in force, or, with `installs` off, does
-// nothing as when the password is refused. With `fails` on, no command can run.
+// nothing as when the password is refused. With `reloads` on, the install's
+// reload puts every value of the file in force in the kernel's values at
+// `files.sysctlRoot`. With `fails` on, no command can run.
 class StandInEngine : public RecordingVelkor1
 {
 public:
@@ -25,6 +27,7 @@ public:
 
     bool installs = true;
     bool fails = false;
+    bool reloads = false;
     QString printed; // what a login profile prints before root's output
 
     QString RunCmdX(const QString &command) override
@@ -46,10 +49,22 @@ public:
         QSaveFile file(files.dropIn);
         if (file.open(QIODevice::WriteOnly) && file.write(conf.toUtf8()) >= 0)
             file.commit();
+        if (reloads)
+            putInForce(conf);
         return printed + reload + QLatin1Char('\n') + installCheck(conf, before, files);
     }
 
 private:
+    void putInForce(const QString &conf) const
+    {
+        for (const ConfEntry &entry : confEntries(conf)) {
+            const QString path = files.sysctlRoot + QLatin1Char('/') + QString(entry.key).replace(QLatin1Char('.'), QLatin1Char('/'));
+            QFile value(path);
+            if (QDir().mkpath(QFileInfo(path).path()) && value.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                value.write((entry.value + QLatin1Char('\n')).toUtf8());
+        }
+    }
+
     void keepRecord()
     {
         QByteArray text;

@@ -125,6 +125,8 @@ void TestAnnouncements::eachOperationTellsItsOutcome_data()
     QTest::newRow("conf: three groups") << "btnGenerar" << all << "" << "Fichero generado con 11 ajustes.";
     QTest::newRow("apply: the check") << "btnAplicar" << QStringList{"cbECN"} << ""
                                       << "Comprobación: valores del fichero en vigor: 2 de 7.";
+    QTest::newRow("apply: every value in force") << "btnAplicar" << QStringList{"cbECN"} << "reloads"
+                                                 << "Comprobación: valores del fichero en vigor: 7 de 7.";
     // Only the check that ends the text counts, whatever a login profile printed before it.
     QTest::newRow("apply: the check, after a look-alike line") << "btnAplicar" << QStringList{"cbECN"} << "heading printed"
                                                                << "Comprobación: valores del fichero en vigor: 2 de 7.";
@@ -156,6 +158,7 @@ void TestAnnouncements::eachOperationTellsItsOutcome()
         engine->files = files;
         engine->installs = setup != QStringLiteral("refuses");
         engine->fails = setup == QStringLiteral("fails");
+        engine->reloads = setup == QStringLiteral("reloads");
         if (setup == QStringLiteral("heading printed"))
             engine->printed = QStringLiteral("Comprobación: valores del fichero en vigor: 7 de 7.\n");
         return engine;

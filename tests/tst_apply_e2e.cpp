@@ -145,6 +145,7 @@ private slots:
     void namesTakenInTmpByAnotherUserBlockNothing();
     void linksInTheUsersOwnTmpChangeNoFileOfRoots_data();
     void linksInTheUsersOwnTmpChangeNoFileOfRoots();
+    void answerFolderOfAnotherShapeIsToldAsRootsOwnLine();
 
 private:
     UserArea makeUserArea(const QString &user, const QByteArray &profile);
@@ -593,6 +594,7 @@ void TestApplyEndToEnd::recordRootCannotWriteIsToldFirst_data()
     QTest::newRow("a link to a folder of root's") << "link";
     QTest::newRow("a folder of a user's") << "user's folder";
     QTest::newRow("a folder others may write") << "open folder";
+    QTest::newRow("a folder its group may write") << "group folder";
     QTest::newRow("a folder with no room") << "full folder";
 }
 
@@ -612,6 +614,8 @@ void TestApplyEndToEnd::recordRootCannotWriteIsToldFirst()
             QCOMPARE(run(QStringLiteral("chown"), {NamespaceUsers::allowed, folder}), QString());
         else if (place == QStringLiteral("open folder"))
             QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        else if (place == QStringLiteral("group folder"))
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0775) == 0);
         else
             QCOMPARE(run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                                                    QStringLiteral("size=4k,mode=0755"), QStringLiteral("velkor-full"), folder}),
@@ -830,6 +834,30 @@ void TestApplyEndToEnd::linksInTheUsersOwnTmpChangeNoFileOfRoots()
     QVERIFY2(readFile(ecnFile) == "2\n", output.constData());
     QVERIFY2(QFileInfo::exists(destination) == installedAfter, output.constData());
     QFile::remove(secret);
+}
+
+void TestApplyEndToEnd::answerFolderOfAnotherShapeIsToldAsRootsOwnLine()
+{
+    // /run/velkor made by an administrator with mode 0700: root authenticates
+    // and stops at once with its own line, which the window shows first,
+    // then the way by hand; the password and the group are not blamed.
+    QCOMPARE(run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("rm -rf /run/velkor && mkdir -m 0700 /run/velkor")}),
+             QString());
+    const auto putBack = qScopeGuard([] { run(QStringLiteral("/bin/chmod"), {QStringLiteral("0755"), QStringLiteral("/run/velkor")}); });
+    Window1 *window = Window1::instance();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->cbECN()->setChecked(true);
+
+    QTest::mouseClick(window->btnAplicar(), Qt::LeftButton);
+
+    const QString shown = window->txtOutput()->toPlainText();
+    QVERIFY2(shown.startsWith(QStringLiteral("Velkor: /run/velkor no es una carpeta de root con modo 0755; no se ha hecho nada.\n"
+                                             "Si prefieres, ejecuta manualmente:\n  sudo install -m 0644 ")),
+             qPrintable(shown));
+    QVERIFY2(!shown.contains(QStringLiteral("No se pudieron obtener privilegios")), qPrintable(shown));
+    QVERIFY(!QFileInfo::exists(destination));
+    window->close();
 }
 
 QTEST_MAIN(TestApplyEndToEnd)

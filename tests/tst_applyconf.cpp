@@ -3,6 +3,7 @@
 #include "RootAnswers.h"
 #include "ScopedEnvironmentVariable.h"
 #include "ShellQuoting.h"
+#include "RootScript.h"
 #include "ValueRecord.h"
 
 #include <QDateTime>
@@ -23,15 +24,13 @@ namespace {
 const QString reloadOutput = QStringLiteral("* Applying /etc/sysctl.d/99-velkor.conf ...\nnet.ipv4.tcp_ecn = 1\n");
 const QString tempFileError = QStringLiteral("Error creando fichero temporal: ");
 // pkexec and bash by their full paths: the user's PATH may find others first.
-// Root first answers in its own folder under the run's token (%1).
-const QString rightsCommand = QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"") + RootAnswers::answerPart + QStringLiteral("\"");
-// Then, for the install, keeps the record (%2) and writes the text the
-// command carries (%3, base64) into a file of its own and renames it into place.
-const QString installCommand = QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"") + RootAnswers::answerPart + QStringLiteral("\n"
-    "%2velkor_new=\\$(/usr/bin/mktemp /etc/sysctl.d/.velkor.XXXXXX) && "
-    "{ printf %s '%3' | /usr/bin/base64 -d > \\\"\\$velkor_new\\\" && /usr/bin/chmod 0644 \\\"\\$velkor_new\\\" && "
-    "/usr/bin/mv -f -T \\\"\\$velkor_new\\\" /etc/sysctl.d/99-velkor.conf || /usr/bin/rm -f -- \\\"\\$velkor_new\\\"; }\n"
-    "/usr/sbin/sysctl --system 2>&1 | /usr/bin/grep -v 'permission denied on key'\"");
+// The script of root's, for the run's token (%1), then pkexec's status after
+// the run's marker (%2).
+QString rootCommand(RootJob job, const QString &token, const QString &marker, const QByteArray &text = QByteArray())
+{
+    return QStringLiteral("/usr/bin/pkexec /bin/bash -lc \"") + escapeForDoubleQuotes(rootScript(job, token, text))
+        + QStringLiteral("\"; echo ") + marker + QStringLiteral("$?");
+}
 const QString notWritten = QStringLiteral("Atención: /etc/sysctl.d/99-velkor.conf no se ha escrito.\n");
 // Root ran, yet no record is where Velkor reads it (nothing runs here).
 const QString recordNotWritten = QStringLiteral(
@@ -185,13 +184,15 @@ void TestApplyConf::decidesOnRootsOwnAnswer()
         commands << call.command;
         tokens << RootAnswers::tokenOf(call.command);
     }
-    QStringList expected = {rightsCommand.arg(tokens.value(0))};
+    QStringList expected = {rootCommand(RootJob::Rights, tokens.value(0), RootAnswers::statusMarkerOf(commands.value(0)))};
     if (root)
-        expected << installCommand.arg(tokens.value(1), escapeForDoubleQuotes(recordWritingScript()),
-                                       QString::fromLatin1(conf.toUtf8().toBase64()));
+        expected << rootCommand(RootJob::Install, tokens.value(1), RootAnswers::statusMarkerOf(commands.value(1)), conf.toUtf8());
     QCOMPARE(commands, expected);
     // Each run of root's has a token of its own: an answer never stands for another run.
     QVERIFY2(!tokens.value(0).isEmpty() && tokens.value(0) != tokens.value(1), qPrintable(tokens.join(QLatin1Char(' '))));
+    // And a marker of its own for pkexec's status, which a profile cannot print.
+    const QString firstMarker = RootAnswers::statusMarkerOf(commands.value(0));
+    QVERIFY2(!firstMarker.isEmpty() && firstMarker != RootAnswers::statusMarkerOf(commands.value(1)), qPrintable(commands.join('\n')));
 
     // Nothing is installed here (the recorded install runs nothing): root ran,
     // so the rights are not blamed, and the way by hand stays open.

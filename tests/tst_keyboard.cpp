@@ -207,10 +207,12 @@ void TestKeyboard::enterPressesTheFocusedButton()
     for (const QPushButton *each : m_window->findChildren<QPushButton *>())
         QVERIFY(!each->isDefault() && !each->autoDefault());
 
-    // Other keys press nothing.
+    // Other keys press nothing, nor Enter with Ctrl, Shift or Alt held.
     m_window->txtOutput()->clear();
     for (Qt::Key other : {Qt::Key_A, Qt::Key_Escape, Qt::Key_Down})
         QTest::keyClick(pressed, other);
+    for (Qt::KeyboardModifier held : {Qt::ControlModifier, Qt::ShiftModifier, Qt::AltModifier})
+        QTest::keyClick(pressed, Qt::Key(key), modifiers | held);
     QCOMPARE(m_window->txtOutput()->toPlainText(), QString());
 }
 

@@ -2,6 +2,7 @@
 #include "FileBytes.h"
 #include "KernelValues.h"
 #include "PrivateNamespace.h"
+#include "RootScript.h"
 #include "SystemFiles.h"
 #include "ValueRecord.h"
 
@@ -63,6 +64,7 @@ private slots:
     void keysOfTheInstalledFileHaveNoValueBefore();
     void whatIsAtTheRecordsPlaceStays_data();
     void whatIsAtTheRecordsPlaceStays();
+    void recordThatAppearsBeforeTheRenameStays();
 };
 
 void TestRecordEndToEnd::initTestCase()
@@ -96,7 +98,7 @@ void TestRecordEndToEnd::keepsEveryValueInForceWhole()
     const QStringList keys = settableKeys();
     QCOMPARE(lines.size(), 2 + keys.size() + 2);
     QCOMPARE(lines[0], QStringLiteral("# Valores de red anteriores al primer cambio de Velkor; "
-                                      "\"Restaurar valores anteriores\u2026\" los repone."));
+                                      "\"Restaurar valores anteriores...\" los repone."));
     const QRegularExpressionMatch taken =
         QRegularExpression(QStringLiteral("\\A# Tomados el (\\S+) en el kernel (\\S+)\\.\\z")).match(lines[1]);
     QVERIFY2(taken.hasMatch(), qPrintable(lines[1]));
@@ -190,6 +192,26 @@ void TestRecordEndToEnd::whatIsAtTheRecordsPlaceStays()
     } else {
         QCOMPARE(readFile(record), before);
     }
+    QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+             QStringList{QFileInfo(record).fileName()});
+}
+
+void TestRecordEndToEnd::recordThatAppearsBeforeTheRenameStays()
+{
+    // Another run of root's puts its record in place while this one writes its
+    // own: when this one reaches its rename, the record is there already. A
+    // stand-in for mktemp puts it there, right after making root's own file.
+    const QByteArray others = "net.core.somaxconn=4096\n# fin\n";
+    const QString putsRecord = QStringLiteral(
+        "/usr/bin/mktemp() { command /usr/bin/mktemp \"$@\" && printf '%s' '%1' >\"$velkor_record\"; }\n")
+                                   .arg(QString::fromLatin1(others));
+    QProcess bash;
+    bash.setProcessChannelMode(QProcess::ForwardedChannels);
+    bash.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), putsRecord + recordWritingScript()});
+    QVERIFY(bash.waitForFinished(-1));
+    QCOMPARE(bash.exitStatus(), QProcess::NormalExit);
+
+    QCOMPARE(readFile(record), others);
     QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
              QStringList{QFileInfo(record).fileName()});
 }

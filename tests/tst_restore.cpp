@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 // "Restaurar valores anteriores…" in the engine: what root is asked to run, and
 // how the outcome is judged from the files and values themselves.
 namespace {
@@ -30,11 +32,10 @@ const QString installedText = QStringLiteral("# 99-velkor.conf (generado por Zan
                                              "net.ipv4.tcp_ecn=1\n");
 const QString notAuthorized = QStringLiteral("Error executing command as another user: Not authorized\n");
 
-// Root's script, after root's answer (whose token differs from run to run).
+// Root's command, without what differs from run to run (its token and marker).
 QString scriptOf(const RecordingVelkor1 &engine)
 {
-    const QString command = engine.calls.value(0).command;
-    return command.section(RootAnswers::answerPart.arg(RootAnswers::tokenOf(command)), 1);
+    return RootAnswers::withoutRunValues(engine.calls.value(0).command);
 }
 
 // Stands in for pkexec: records the command and, when `act` is set, plays
@@ -77,6 +78,8 @@ private slots:
     void rootIsToldNothingAboutTheRecordOrTheFile();
     void confirmationSaysWhatWillHappen();
     void oldHomeRecordIsNamedAndKept();
+    void oldHomeRecordByHandFollowsTheGrammar_data();
+    void oldHomeRecordByHandFollowsTheGrammar();
     void nothingToRestoreWithoutFileOrRecord_data();
     void nothingToRestoreWithoutFileOrRecord();
     void outcomeIsJudgedFromFilesAndValues_data();
@@ -85,7 +88,7 @@ private slots:
     void refusedRestoreNeverDeletesTheRecord();
     void keyLeftAloneByRootIsListedWithBothValues_data();
     void keyLeftAloneByRootIsListedWithBothValues();
-    void manyIgnoredLinesAreCountedNotListed();
+    void aRecordOfManyBadLinesNamesTheFirst();
 
 private:
     bool writeRecord(const QByteArray &text) const;
@@ -169,11 +172,10 @@ void TestRestore::rootIsToldNothingAboutTheRecordOrTheFile()
 
 void TestRestore::confirmationSaysWhatWillHappen()
 {
-    QVERIFY(writeRecord(cleanValues + "net.ipv4.tcp_fin_timeout=$(reboot)\n" + recordEnd));
+    QVERIFY(writeRecord(cleanRecord));
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
-    const RestorePlan plan = RestorePlan::make(m_kernel->files());
-    QCOMPARE(plan.confirmation(),
+    QCOMPARE(RestorePlan::make(m_kernel->files()).confirmation(),
              QStringLiteral("Se borrará ") + m_kernel->dropInPath()
                  + QStringLiteral(" y se recargarán todos los ajustes (sysctl --system), con una sola autenticación de administrador.\n"
                                   "\nDespués volverán estos valores, guardados en ")
@@ -184,8 +186,23 @@ void TestRestore::confirmationSaysWhatWillHappen()
                                   "\nEstas claves no tienen valor anterior guardado: conservarán el valor de Velkor hasta el "
                                   "próximo arranque, salvo que otro fichero de sysctl las fije:\n"
                                   "  net.ipv4.tcp_ecn = 1\n"
+                                  "\n¿Continuar?"));
+
+    // One line against the record's grammar, and none of its values comes back.
+    QVERIFY(writeRecord(cleanValues + "net.ipv4.tcp_fin_timeout=$(reboot)\n" + recordEnd));
+    QCOMPARE(RestorePlan::make(m_kernel->files()).confirmation(),
+             QStringLiteral("Se borrará ") + m_kernel->dropInPath()
+                 + QStringLiteral(" y se recargarán todos los ajustes (sysctl --system), con una sola autenticación de administrador.\n"
+                                  "\nEl registro de valores anteriores (")
+                 + m_record
+                 + QStringLiteral(") no se usa.\n"
+                                  "\nEstas claves no tienen valor anterior guardado: conservarán el valor de Velkor hasta el "
+                                  "próximo arranque, salvo que otro fichero de sysctl las fije:\n"
+                                  "  net.core.somaxconn = 1024\n"
+                                  "  net.ipv4.tcp_rmem = 4096 87380 16777216\n"
+                                  "  net.ipv4.tcp_ecn = 1\n"
                                   "\nDel registro se ignora:\n"
-                                  "  línea 5 ignorada (valor que el kernel no muestra así): net.ipv4.tcp_fin_timeout=$(reboot)\n"
+                                  "  el registro no se usa: línea 5 (valor que el kernel no muestra así): net.ipv4.tcp_fin_timeout=$(reboot)\n"
                                   "\n¿Continuar?"));
 }
 
@@ -198,10 +215,10 @@ void TestRestore::oldHomeRecordIsNamedAndKept()
     QFile file(oldRecord);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(oldText) == oldText.size());
     file.close();
+    // Its values by hand on the command line: root never reads a file that the user can change.
     const QString note = QStringLiteral("\nHay un registro antiguo de Velkor en tu carpeta personal (") + oldRecord
         + QStringLiteral("): no se usa ni se borra. Para reponer sus valores a mano, revísalo y ejecuta en un terminal:\n"
-                         "  sudo /usr/sbin/sysctl -p ")
-        + oldRecord + QStringLiteral("\n");
+                         "  sudo /usr/sbin/sysctl -w net.core.somaxconn=128\n");
 
     QVERIFY2(RestorePlan::make(m_kernel->files()).nothingMessage().endsWith(note), qPrintable(RestorePlan::make(m_kernel->files()).nothingMessage()));
     QVERIFY(m_kernel->installDropIn(installedText));
@@ -219,6 +236,55 @@ void TestRestore::oldHomeRecordIsNamedAndKept()
     QCOMPARE(file.readAll(), oldText);
 }
 
+void TestRestore::oldHomeRecordByHandFollowsTheGrammar_data()
+{
+    // What stands at the old record's place, and what the way by hand says
+    // after "(<the old record>): no se usa ni se borra".
+    QTest::addColumn<QByteArray>("setUp"); // the file's bytes; "link" or "fifo" for those
+    QTest::addColumn<QString>("byHand");
+    const QString unusable = QStringLiteral(", y no tiene valores que reponer a mano: %1.\n");
+    QTest::newRow("values of the record's form")
+        << QByteArray("# Velkor\nnet.ipv4.tcp_rmem=4096 87380 6291456\nnet.core.default_qdisc=fq_codel\n# fin\n")
+        << QStringLiteral(". Para reponer sus valores a mano, revísalo y ejecuta en un terminal:\n"
+                          "  sudo /usr/sbin/sysctl -w 'net.ipv4.tcp_rmem=4096 87380 6291456' net.core.default_qdisc=fq_codel\n");
+    QTest::newRow("a command in a value")
+        << QByteArray("net.core.somaxconn=128\nnet.ipv4.tcp_ecn=$(reboot)\n# fin\n")
+        << unusable.arg(QStringLiteral("el registro no se usa: línea 2 (valor que el kernel no muestra así): net.ipv4.tcp_ecn=$(reboot)"));
+    QTest::newRow("a key Velkor never sets")
+        << QByteArray("kernel.core_pattern=|/tmp/x\n# fin\n")
+        << unusable.arg(QStringLiteral("el registro no se usa: línea 1 (clave que Velkor no fija): kernel.core_pattern=|/tmp/x"));
+    QTest::newRow("cut short") << QByteArray("net.core.somaxconn=128\n")
+                               << unusable.arg(QStringLiteral("el registro está incompleto (le falta la última línea, «# fin»): no se usa"));
+    QTest::newRow("no values") << QByteArray("# fin\n") << unusable.arg(QStringLiteral("no guarda ningún valor"));
+    QTest::newRow("a link") << QByteArray("link")
+                            << unusable.arg(QStringLiteral("no es un fichero normal (es un enlace, una carpeta, un FIFO o un dispositivo)"));
+    QTest::newRow("a FIFO") << QByteArray("fifo")
+                            << unusable.arg(QStringLiteral("no es un fichero normal (es un enlace, una carpeta, un FIFO o un dispositivo)"));
+}
+
+void TestRestore::oldHomeRecordByHandFollowsTheGrammar()
+{
+    QFETCH(QByteArray, setUp);
+    QFETCH(QString, byHand);
+    const QString oldRecord = m_state->filePath(QStringLiteral("velkor/valores-anteriores.conf"));
+    QVERIFY(QDir().mkpath(QFileInfo(oldRecord).path()));
+    if (setUp == "link") {
+        const QString target = m_state->filePath(QStringLiteral("elsewhere.conf"));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("net.core.somaxconn=128\n# fin\n") > 0);
+        QVERIFY(QFile::link(target, oldRecord));
+    } else if (setUp == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(oldRecord).constData(), 0600), 0);
+    } else {
+        QFile file(oldRecord);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(setUp) == setUp.size());
+    }
+
+    QCOMPARE(RestorePlan::make(m_kernel->files()).oldHomeRecordNote(),
+             QStringLiteral("\nHay un registro antiguo de Velkor en tu carpeta personal (") + oldRecord
+                 + QStringLiteral("): no se usa ni se borra") + byHand);
+}
+
 void TestRestore::nothingToRestoreWithoutFileOrRecord_data()
 {
     QTest::addColumn<QByteArray>("record"); // empty: no record
@@ -226,7 +292,7 @@ void TestRestore::nothingToRestoreWithoutFileOrRecord_data()
     QTest::newRow("no record") << QByteArray() << QString();
     QTest::newRow("a record of nothing usable")
         << QByteArray("kernel.core_pattern=|/tmp/x\n# fin\n")
-        << QStringLiteral("\nDel registro se ignora:\n  línea 1 ignorada (clave que Velkor no fija): kernel.core_pattern=|/tmp/x\n");
+        << QStringLiteral("\nDel registro se ignora:\n  el registro no se usa: línea 1 (clave que Velkor no fija): kernel.core_pattern=|/tmp/x\n");
 }
 
 void TestRestore::nothingToRestoreWithoutFileOrRecord()
@@ -404,8 +470,9 @@ void TestRestore::keyLeftAloneByRootIsListedWithBothValues()
     QVERIFY2(!report.contains(QStringLiteral("Para hacerlo a mano")), qPrintable(report));
 }
 
-void TestRestore::manyIgnoredLinesAreCountedNotListed()
+void TestRestore::aRecordOfManyBadLinesNamesTheFirst()
 {
+    // A hostile record of thousands of bad lines: the first one is named, alone.
     QByteArray junk;
     for (int i = 0; i < 7000; ++i)
         junk += "x\n";
@@ -413,14 +480,9 @@ void TestRestore::manyIgnoredLinesAreCountedNotListed()
     QVERIFY(m_kernel->installDropIn(installedText));
     fillKernelAsInstalled();
     const RestorePlan plan = RestorePlan::make(m_kernel->files());
-    QCOMPARE(plan.record.problems.size(), 7000);
+    QCOMPARE(plan.record.values, QList<ConfEntry>());
     QCOMPARE(plan.ignoredLines(), QStringLiteral("\nDel registro se ignora:\n"
-                                                 "  línea 5 ignorada (no es «clave=valor»): x\n"
-                                                 "  línea 6 ignorada (no es «clave=valor»): x\n"
-                                                 "  línea 7 ignorada (no es «clave=valor»): x\n"
-                                                 "  línea 8 ignorada (no es «clave=valor»): x\n"
-                                                 "  línea 9 ignorada (no es «clave=valor»): x\n"
-                                                 "  … y 6995 líneas más\n"));
+                                                 "  el registro no se usa: línea 5 (no es «clave=valor»): x\n"));
     QVERIFY(plan.confirmation().contains(plan.ignoredLines()));
 }
 

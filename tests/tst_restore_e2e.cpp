@@ -97,6 +97,9 @@ private slots:
     void recordLineOutsideTheListOrFormSetsNothing_data();
     void recordLineOutsideTheListOrFormSetsNothing();
     void recordedNameTheKernelLacksIsNotAskedFor();
+    void recordedValueTheKernelRefusesIsToldAndTheRecordGoes();
+    void answerFolderOfAnotherShapeIsToldAsRootsOwnLine();
+    void fifoAtTheDropInsPlaceIsToldEverywhere();
 
 private:
     QString install(bool ecn, bool backlog, bool timeouts);
@@ -333,7 +336,9 @@ void TestRestoreEndToEnd::recordRootMayNotTrustIsNotUsed_data()
         << QStringLiteral("mkdir -p /run/velkor-elsewhere && mv /var/lib/velkor/valores-anteriores.conf /run/velkor-elsewhere/ && "
                           "ln -s /run/velkor-elsewhere/valores-anteriores.conf /var/lib/velkor/valores-anteriores.conf")
         << false;
+    QTest::newRow("a record its group may write") << QStringLiteral("chmod 0664 /var/lib/velkor/valores-anteriores.conf") << false;
     QTest::newRow("a folder others may write") << QStringLiteral("chmod 1777 /var/lib/velkor") << false;
+    QTest::newRow("a folder its group may write") << QStringLiteral("chmod 0775 /var/lib/velkor") << false;
     QTest::newRow("a user's folder") << QStringLiteral("chown velkor-refused /var/lib/velkor") << false;
     QTest::newRow("a link to root's own folder")
         << QStringLiteral("mv /var/lib/velkor /run/velkor-elsewhere && ln -s /run/velkor-elsewhere /var/lib/velkor") << false;
@@ -388,15 +393,17 @@ void TestRestoreEndToEnd::recordLineOutsideTheListOrFormSetsNothing()
     const QString witness = m_area->filePath(QStringLiteral("owned"));
     line.replace("WITNESS", QFile::encodeName(witness));
     QVERIFY(!install(true, true, false).isEmpty());
-    // A usable line too: the record is used, and the one line left out.
+    // A usable line too: one line against the grammar, and no line of the record is used.
     QVERIFY(writeMachineRecord("net.ipv4.tcp_ecn=2\n" + line + "\n# fin\n"));
     const QString installed = sysctlValue(key);
 
     Velkor1 engine;
     const QString report = restore(engine, RestorePlan::make(SystemFiles()));
 
-    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("2"));
+    QVERIFY(!QFileInfo::exists(destination));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("1")); // Velkor's, not the recorded 2
     QCOMPARE(sysctlValue(key), installed);
+    QVERIFY(QFileInfo::exists(machineRecord));
     QVERIFY(!QFileInfo::exists(witness));
     QVERIFY2(report.contains(QStringLiteral("\nDel registro se ignora:\n")), qPrintable(report));
 }
@@ -425,6 +432,83 @@ void TestRestoreEndToEnd::recordedNameTheKernelLacksIsNotAskedFor()
     QVERIFY2(report.contains(QStringLiteral("  sudo /usr/sbin/sysctl -w net.ipv4.tcp_congestion_control=velkor_none\n")),
              qPrintable(report));
     QVERIFY(QFileInfo::exists(machineRecord));
+}
+
+void TestRestoreEndToEnd::recordedValueTheKernelRefusesIsToldAndTheRecordGoes()
+{
+    // A number of the record's form that the kernel refuses (EINVAL): the rest
+    // comes back, the record goes, and the refused key is named with the
+    // kernel's own complaint and the command by hand.
+    QVERIFY(!install(true, true, false).isEmpty());
+    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
+    QVERIFY(writeMachineRecord("net.core.somaxconn=99999999999999999999\nnet.ipv4.tcp_ecn=2\n# fin\n"));
+
+    Velkor1 engine;
+    const QString report = restore(engine, RestorePlan::make(SystemFiles()));
+
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("2"));
+    QCOMPARE(sysctlValue(QStringLiteral("net.core.somaxconn")), QStringLiteral("1024"));
+    QVERIFY(!QFileInfo::exists(machineRecord));
+    QVERIFY2(report.startsWith(QStringLiteral("La restauración no se completó.\n")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("\nEl kernel rechazó estos valores guardados:\n"
+                                            "  net.core.somaxconn sysctl: setting key \"net.core.somaxconn\": Invalid argument\n")),
+             qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("registro borrado (") + machineRecord), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("  sudo /usr/sbin/sysctl -w net.core.somaxconn=99999999999999999999\n")),
+             qPrintable(report));
+}
+
+void TestRestoreEndToEnd::answerFolderOfAnotherShapeIsToldAsRootsOwnLine()
+{
+    // An administrator's /run/velkor of mode 0700: root authenticates, stops
+    // with its own line, and the report says that, not that the password or
+    // the group were wrong.
+    QVERIFY(!install(true, true, false).isEmpty());
+    QVERIFY(writeMachineRecord("net.ipv4.tcp_ecn=2\n# fin\n"));
+    QCOMPARE(run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("chmod 0700 /run/velkor")}), QString());
+    const auto putBack = qScopeGuard([] { QFile::setPermissions(QStringLiteral("/run/velkor"), QFileDevice::ReadOwner
+        | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::ExeOther); });
+
+    Velkor1 engine;
+    const QString report = restore(engine, RestorePlan::make(SystemFiles()));
+
+    QVERIFY2(report.startsWith(QStringLiteral("Velkor: /run/velkor no es una carpeta de root con modo 0755; no se ha hecho nada.\n"
+                                              "No se ha cambiado nada.\n")),
+             qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("privilegios")), qPrintable(report));
+    QVERIFY(QFileInfo::exists(destination));
+    QVERIFY(QFileInfo::exists(machineRecord));
+    QCOMPARE(sysctlValue(QStringLiteral("net.ipv4.tcp_ecn")), QStringLiteral("1"));
+}
+
+void TestRestoreEndToEnd::fifoAtTheDropInsPlaceIsToldEverywhere()
+{
+    // Opened as it stands, a FIFO would block the window until someone wrote
+    // into it: each of the three says what is there instead.
+    QCOMPARE(run(QStringLiteral("/usr/bin/mkfifo"), {QStringLiteral("-m"), QStringLiteral("0644"), destination}), QString());
+    const QString unreadable = destination + QStringLiteral(
+        " existe, pero no se puede leer: no es un fichero normal (es un enlace, una carpeta, un FIFO o un dispositivo).");
+    Window1 *window = Window1::instance();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    QTest::mouseClick(window->btnGenerar(), Qt::LeftButton);
+    const QString generated = window->txtOutput()->toPlainText();
+    QVERIFY2(generated.startsWith(QStringLiteral("Atención: ") + unreadable + QStringLiteral("\n\n# 99-velkor.conf")),
+             qPrintable(generated));
+
+    chooseMenuItem(window->menuBar(), window->FileMenu(), window->FileComparar());
+    QTRY_VERIFY(window->txtOutput()->toPlainText() != generated);
+    const QString compared = window->txtOutput()->toPlainText();
+    QVERIFY2(compared.section(QLatin1Char('\n'), 0, 0).endsWith(QLatin1Char(' ') + unreadable), qPrintable(compared));
+
+    ConfirmationAnswerer answerer(QStringLiteral("Cancelar"));
+    chooseMenuItem(window->menuBar(), window->FileMenu(), window->FileRestaurar());
+    QTRY_VERIFY(!answerer.text.isEmpty());
+    QVERIFY2(answerer.text.startsWith(QStringLiteral("Atención: ") + unreadable + QLatin1Char('\n')), qPrintable(answerer.text));
+    window->close();
+    QVERIFY(QFile::remove(destination));
 }
 
 QTEST_MAIN(TestRestoreEndToEnd)

@@ -20,7 +20,7 @@
 namespace {
 
 // The last line is reported as ignored, and must show as written, not as markup.
-const QByteArray record = "net.core.somaxconn=4096\nnet.ipv4.tcp_ecn=2\n<b>net.core.somaxconn</b>=1\n# fin\n";
+const QByteArray record = "net.core.somaxconn=4096\nnet.ipv4.tcp_ecn=2\n# fin\n";
 
 } // namespace
 
@@ -158,7 +158,6 @@ void TestRestoreWindow::restoreAsksFirst()
     QVERIFY2(answerer.text.contains(QStringLiteral("  net.core.somaxconn = 4096\n  net.ipv4.tcp_ecn = 2\n")),
              qPrintable(answerer.text));
     QCOMPARE(answerer.textFormat, Qt::PlainText);
-    QVERIFY2(answerer.text.contains(QStringLiteral("<b>net.core.somaxconn</b>=1")), qPrintable(answerer.text));
     QTRY_VERIFY(m_window->txtOutput()->toPlainText().startsWith(shown));
     QCOMPARE(calls.size(), rootCommands);
     if (rootCommands > 0) {
@@ -177,14 +176,19 @@ void TestRestoreWindow::confirmationOfAHostileRecordFitsTheScreen()
     QByteArray junk;
     for (int i = 0; i < 7000; ++i)
         junk += "x\n";
-    QVERIFY(writeRecord("net.core.somaxconn=4096\n" + junk + "# fin\n"));
+    QVERIFY(writeRecord("net.core.somaxconn=4096\n<b>net.core.somaxconn</b>=1\n" + junk + "# fin\n"));
     QVERIFY(m_kernel->installDropIn(QStringLiteral("net.core.somaxconn=1024\n")));
     m_kernel->setValue(QStringLiteral("net.core.somaxconn"), "1024\n");
 
     ConfirmationAnswerer answerer(QStringLiteral("Cancelar"));
     chooseMenuItem(m_window->menuBar(), m_window->FileMenu(), m_window->FileRestaurar());
     QTRY_VERIFY(!answerer.text.isEmpty());
-    QVERIFY2(answerer.text.contains(QStringLiteral("  … y 6995 líneas más\n")), qPrintable(answerer.text));
+    // The record's first line against its grammar, alone, as plain text.
+    QCOMPARE(answerer.textFormat, Qt::PlainText);
+    QVERIFY2(answerer.text.contains(QStringLiteral(
+                 "\n  el registro no se usa: línea 2 (clave que Velkor no fija): <b>net.core.somaxconn</b>=1\n")),
+             qPrintable(answerer.text));
+    QVERIFY2(!answerer.text.contains(QStringLiteral("línea 3")), qPrintable(answerer.text));
     QVERIFY2(answerer.available.contains(answerer.geometry),
              qPrintable(QStringLiteral("box %1x%2 at %3,%4 on a screen area of %5x%6")
                             .arg(answerer.geometry.width()).arg(answerer.geometry.height())

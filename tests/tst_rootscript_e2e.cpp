@@ -1,6 +1,7 @@
 #include "PrivateNamespace.h"
 #include "RecordingVelkor1.h"
 #include "RootAnswers.h"
+#include "RootScriptTexts.h"
 #include "ScopedEnvironmentVariable.h"
 
 #include <QDir>
@@ -49,6 +50,7 @@ struct RootScriptRun
 {
     int exitCode = -1;
     QByteArray output;
+    QByteArray errors;
 };
 
 // Starts root's `script` in `bash`, a real bash, as root, with root's umask
@@ -69,14 +71,14 @@ void startRootScript(QProcess &bash, const QString &script, const QString &targe
     if (renameFails)
         environment.insert(QStringLiteral("RENAME_FAILS"), QStringLiteral("1"));
     bash.setProcessEnvironment(environment);
-    bash.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     bash.start(QStringLiteral("/bin/bash"), {QStringLiteral("--norc"), QStringLiteral("-c"), standIns + script});
 }
 
 RootScriptRun finishRootScript(QProcess &bash)
 {
     bash.waitForFinished(-1);
-    return {bash.exitStatus() == QProcess::NormalExit ? bash.exitCode() : -1, bash.readAllStandardOutput()};
+    return {bash.exitStatus() == QProcess::NormalExit ? bash.exitCode() : -1, bash.readAllStandardOutput(),
+            bash.readAllStandardError()};
 }
 
 RootScriptRun runRootScript(const QString &script, const QString &target, bool renameFails = false,
@@ -253,6 +255,7 @@ void TestRootScript::answerFolderOthersControlStopsRoot_data()
     QTest::newRow("a folder of a user's") << "mkdir -m 0755 /run/velkor && chown 61001 /run/velkor";
     QTest::newRow("a folder everyone can write, sticky") << "mkdir -m 1777 /run/velkor";
     QTest::newRow("a folder the group can write") << "mkdir -m 0775 /run/velkor";
+    QTest::newRow("a folder of root's alone, mode 0700") << "mkdir -m 0700 /run/velkor";
     QTest::newRow("a file") << "echo 0 > /run/velkor";
 }
 
@@ -268,7 +271,9 @@ void TestRootScript::answerFolderOthersControlStopsRoot()
     QVERIFY(QDir().mkpath(target.path()));
 
     const RootScriptRun run = runRootScript(script, target.path());
-    QVERIFY(run.exitCode != 0);
+    // Root's stop by design, with its own line (on the error output).
+    QCOMPARE(run.exitCode, RootScriptTexts::stopped);
+    QCOMPARE(run.errors, QByteArray("Velkor: /run/velkor no es una carpeta de root con modo 0755; no se ha hecho nada.\n"));
     // Nothing else happened: no install, no reload, no answer anywhere.
     QCOMPARE(run.output, QByteArray());
     QCOMPARE(target.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
@@ -300,7 +305,8 @@ void TestRootScript::answerNameTakenFailsRatherThanFollows()
     const QDir target(m_tmp.filePath(QStringLiteral("sysctl.d")));
     QVERIFY(QDir().mkpath(target.path()));
     const RootScriptRun run = runRootScript(argumentsBashPasses(QStringLiteral("/usr/bin/pkexec"), command).value(2), target.path());
-    QVERIFY(run.exitCode != 0);
+    QCOMPARE(run.exitCode, RootScriptTexts::stopped);
+    QVERIFY2(run.errors.endsWith("Velkor: la respuesta de root ya existía en /run/velkor; no se ha hecho nada.\n"), run.errors.constData());
     QCOMPARE(run.output, QByteArray());
     QCOMPARE(readFile(secret), QByteArray("secreto\n"));
     QCOMPARE(target.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());

@@ -165,48 +165,65 @@ void TestValueRecord::aRecordOverTheLimitIsRefused()
 
 void TestValueRecord::onlyVelkorsKeysWithKernelFormValuesAreRead_data()
 {
+    // Any line against the record's grammar and no value of it is used: the
+    // first such line is named.
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QStringList>("values"); // key=value as read
     QTest::addColumn<QStringList>("problems");
     const QByteArray good = "net.core.somaxconn=4096\n";
     const QStringList goodValue{"net.core.somaxconn=4096"};
+    const QString notUsed = QStringLiteral("el registro no se usa: línea %1 (%2): %3");
+    const QString badValue = QStringLiteral("valor que el kernel no muestra así");
+    const QString badBytes = QStringLiteral("carácter que Velkor no escribe");
+    const QString noAssignment = QStringLiteral("no es «clave=valor»");
+    const QString unknownKey = QStringLiteral("clave que Velkor no fija");
 
-    QTest::newRow("comments and blank lines pass silently")
-        << good + "# a comment\n; another\n\n   \n" << goodValue << QStringList();
-    QTest::newRow("tabs and spaces between numbers") << QByteArray("net.ipv4.tcp_rmem = 4096\t131072   6291456\r\n")
-                                                     << QStringList{"net.ipv4.tcp_rmem=4096 131072 6291456"} << QStringList();
+    QTest::newRow("comments pass silently") << good + "# a comment\n#\n" << goodValue << QStringList();
+    QTest::newRow("a blank line") << good + "\n" << QStringList() << QStringList{notUsed.arg(2).arg(noAssignment, QString())};
+    QTest::newRow("a comment of another kind")
+        << good + "; another\n" << QStringList() << QStringList{notUsed.arg(2).arg(noAssignment, "; another")};
+    QTest::newRow("tabs and a carriage return between numbers")
+        << QByteArray("net.ipv4.tcp_rmem=4096\t131072\t6291456\r\n") << QStringList()
+        << QStringList{notUsed.arg(1).arg(badBytes, "net.ipv4.tcp_rmem=4096?131072?6291456?")};
+    QTest::newRow("blanks around the equals sign")
+        << QByteArray("net.ipv4.tcp_rmem = 4096 131072 6291456\n") << QStringList()
+        << QStringList{notUsed.arg(1).arg(unknownKey, "net.ipv4.tcp_rmem = 4096 131072 6291456")};
+    QTest::newRow("two spaces between numbers")
+        << QByteArray("net.ipv4.tcp_rmem=4096  131072 6291456\n") << QStringList()
+        << QStringList{notUsed.arg(1).arg(badValue, "net.ipv4.tcp_rmem=4096  131072 6291456")};
     QTest::newRow("shell metacharacters in a value")
         << good + "net.ipv4.tcp_ecn=1; touch /tmp/owned\nnet.ipv4.tcp_fin_timeout=$(reboot)\n"
                   "net.ipv4.tcp_congestion_control=bbr`id`\nnet.core.default_qdisc='fq'\n"
-        << goodValue
-        << QStringList{"línea 2 ignorada (valor que el kernel no muestra así): net.ipv4.tcp_ecn=1; touch /tmp/owned",
-                       "línea 3 ignorada (valor que el kernel no muestra así): net.ipv4.tcp_fin_timeout=$(reboot)",
-                       "línea 4 ignorada (valor que el kernel no muestra así): net.ipv4.tcp_congestion_control=bbr`id`",
-                       "línea 5 ignorada (valor que el kernel no muestra así): net.core.default_qdisc='fq'"};
+        << QStringList() << QStringList{notUsed.arg(2).arg(badValue, "net.ipv4.tcp_ecn=1; touch /tmp/owned")};
     QTest::newRow("unknown keys")
-        << "kernel.core_pattern=|/tmp/x\nnet.ipv4.ip_forward=1\n" + good << goodValue
-        << QStringList{"línea 1 ignorada (clave que Velkor no fija): kernel.core_pattern=|/tmp/x",
-                       "línea 2 ignorada (clave que Velkor no fija): net.ipv4.ip_forward=1"};
+        << "kernel.core_pattern=|/tmp/x\nnet.ipv4.ip_forward=1\n" + good << QStringList()
+        << QStringList{notUsed.arg(1).arg(unknownKey, "kernel.core_pattern=|/tmp/x")};
     QTest::newRow("a value continued on the next line")
-        << QByteArray("net.ipv4.tcp_ecn=1\nrm -rf /\n") << QStringList{"net.ipv4.tcp_ecn=1"}
-        << QStringList{"línea 2 ignorada (no es «clave=valor»): rm -rf /"};
+        << QByteArray("net.ipv4.tcp_ecn=1\nrm -rf /\n") << QStringList()
+        << QStringList{notUsed.arg(2).arg(noAssignment, "rm -rf /")};
     QTest::newRow("a value with a carriage return inside")
         << QByteArray("net.ipv4.tcp_ecn=1\r2\n") << QStringList()
-        << QStringList{"línea 1 ignorada (valor que el kernel no muestra así): net.ipv4.tcp_ecn=1\r2"};
+        << QStringList{notUsed.arg(1).arg(badBytes, "net.ipv4.tcp_ecn=1?2")};
     QTest::newRow("numbers of the wrong count or sign")
         << QByteArray("net.ipv4.tcp_rmem=4096 131072\nnet.core.somaxconn=-1\nnet.ipv4.tcp_ecn=1 2\n") << QStringList()
-        << QStringList{"línea 1 ignorada (valor que el kernel no muestra así): net.ipv4.tcp_rmem=4096 131072",
-                       "línea 2 ignorada (valor que el kernel no muestra así): net.core.somaxconn=-1",
-                       "línea 3 ignorada (valor que el kernel no muestra así): net.ipv4.tcp_ecn=1 2"};
-    QTest::newRow("a name where a number belongs, and the other way round")
-        << QByteArray("net.core.somaxconn=cubic\nnet.core.default_qdisc=12\nnet.core.default_qdisc=fq_codel\n")
-        << QStringList{"net.core.default_qdisc=fq_codel"}
-        << QStringList{"línea 1 ignorada (valor que el kernel no muestra así): net.core.somaxconn=cubic",
-                       "línea 2 ignorada (valor que el kernel no muestra así): net.core.default_qdisc=12"};
-    QTest::newRow("a key given twice") << good + "net.core.somaxconn=128\n" << goodValue
-                                       << QStringList{"línea 2 ignorada (clave repetida): net.core.somaxconn=128"};
+        << QStringList{notUsed.arg(1).arg(badValue, "net.ipv4.tcp_rmem=4096 131072")};
+    QTest::newRow("a sign") << QByteArray("net.core.somaxconn=-1\n") << QStringList()
+                            << QStringList{notUsed.arg(1).arg(badValue, "net.core.somaxconn=-1")};
+    QTest::newRow("a number of 21 digits") << QByteArray("net.core.somaxconn=100000000000000000000\n") << QStringList()
+                                           << QStringList{notUsed.arg(1).arg(badValue, "net.core.somaxconn=100000000000000000000")};
+    QTest::newRow("a name where a number belongs")
+        << QByteArray("net.core.somaxconn=cubic\n") << QStringList()
+        << QStringList{notUsed.arg(1).arg(badValue, "net.core.somaxconn=cubic")};
+    QTest::newRow("a number where a name belongs")
+        << QByteArray("net.core.default_qdisc=12\n") << QStringList()
+        << QStringList{notUsed.arg(1).arg(badValue, "net.core.default_qdisc=12")};
+    QTest::newRow("names and numbers in their places")
+        << QByteArray("net.core.default_qdisc=fq_codel\nnet.ipv4.tcp_rmem=4096 131072 6291456\n")
+        << QStringList{"net.core.default_qdisc=fq_codel", "net.ipv4.tcp_rmem=4096 131072 6291456"} << QStringList();
+    QTest::newRow("a key given twice") << good + "net.core.somaxconn=128\n" << QStringList()
+                                       << QStringList{notUsed.arg(2).arg("clave repetida", "net.core.somaxconn=128")};
     QTest::newRow("an empty value") << QByteArray("net.core.somaxconn=\n") << QStringList()
-                                    << QStringList{"línea 1 ignorada (valor que el kernel no muestra así): net.core.somaxconn="};
+                                    << QStringList{notUsed.arg(1).arg(badValue, "net.core.somaxconn=")};
 }
 
 void TestValueRecord::onlyVelkorsKeysWithKernelFormValuesAreRead()

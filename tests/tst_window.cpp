@@ -58,6 +58,8 @@ private slots:
     void textAreasShowSelectionAndFocusRingOnlyWithFocus_data();
     void textAreasShowSelectionAndFocusRingOnlyWithFocus();
     void aCommandThatCannotRunIsReported();
+    void labelThatNeedsTheMostRoomSetsTheScale_data();
+    void labelThatNeedsTheMostRoomSetsTheScale();
 
 private:
     QPointer<Window1> m_window;
@@ -486,6 +488,37 @@ void TestWindow::aCommandThatCannotRunIsReported()
     m_window->setEngineFactory([] { return std::make_unique<BrokenEngine>(); });
     QTest::mouseClick(m_window->btnEstado(), Qt::LeftButton);
     QCOMPARE(m_window->txtOutput()->toPlainText(), QStringLiteral("Error: No se pudo iniciar /bin/bash: sin memoria"));
+}
+
+void TestWindow::labelThatNeedsTheMostRoomSetsTheScale_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::newRow("the introduction") << QStringLiteral("lblInfo");
+    QTest::newRow("the file's path") << QStringLiteral("lblRuta");
+}
+
+void TestWindow::labelThatNeedsTheMostRoomSetsTheScale()
+{
+    // A font of the label's own, larger than the rest of the window's: the
+    // label, not a check box, needs the most room, and the whole layout grows
+    // until its text is whole.
+    QFETCH(QString, label);
+    QLabel *grown = m_window->findChild<QLabel *>(label);
+    QVERIFY(grown);
+    QCOMPARE(m_window->layoutScale(), 1.0);
+    QFont large = grown->font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    grown->setFont(large);
+    // The window measures again when the desktop's font changes.
+    QFont windowFont = m_window->font();
+    windowFont.setStretch(QFont::Unstretched + 1);
+    m_window->setFont(windowFont);
+
+    QVERIFY2(m_window->layoutScale() > 1.0, qPrintable(QString::number(m_window->layoutScale())));
+    const QFontMetrics metrics(grown->font(), grown);
+    QVERIFY2(metrics.horizontalAdvance(grown->text()) <= grown->width(),
+             qPrintable(QStringLiteral("%1 wide in %2").arg(metrics.horizontalAdvance(grown->text())).arg(grown->width())));
+    QVERIFY(metrics.height() <= grown->height());
 }
 
 QTEST_MAIN(TestWindow)

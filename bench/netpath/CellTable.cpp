@@ -1,5 +1,7 @@
 #include "CellTable.h"
 
+#include "SelfCheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -82,7 +84,7 @@ CellSummary summarise(const Cell &cell)
     std::vector<double> goodputs;
     for (const TransferResult &run : cell.runs) {
         goodputs.push_back(run.goodputBitsPerSecond / 1e6);
-        s.lateEmulator = s.lateEmulator || double(run.latenessP99Ns) >= 0.02 * cell.path.rttMs * 1e6;
+        s.lateEmulator = s.lateEmulator || run.latenessP99Ns >= latenessBoundNs(cell.path.rttMs);
     }
     s.goodputMedian = medianOf(goodputs);
     s.goodputMin = *std::min_element(goodputs.begin(), goodputs.end());

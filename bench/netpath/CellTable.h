@@ -30,7 +30,7 @@ struct CellSummary
     double shareOfLimit = 0;                                  // of rate × MSS/MTU × (1 − loss)
     double retransmits = 0, loadedRttMs = 0, windowLimited = 0, sendBufferLimited = 0;
     bool noisy = false;        // runs differ by more than 25 %
-    bool lateEmulator = false; // some run's delivery was off by 2 % of the RTT or more
+    bool lateEmulator = false; // some run delivered later than the path's lateness bound
     QString congestionControl;
 };
 

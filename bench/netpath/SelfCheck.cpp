@@ -13,6 +13,7 @@ namespace {
 constexpr int payloadBytes = 1400;
 constexpr int udpOverhead = 28; // IPv4 and UDP headers
 constexpr double lossPackets = 11000;
+constexpr std::int64_t lowestLatenessBoundNs = 250000;
 
 QString verdict(bool ok)
 {
@@ -32,6 +33,11 @@ std::int64_t lateP99(PathRig &rig)
 }
 
 } // namespace
+
+std::int64_t latenessBoundNs(int rttMs)
+{
+    return std::max<std::int64_t>(std::int64_t(rttMs) * 1000000 * 2 / 100, lowestLatenessBoundNs);
+}
 
 FloodResult flood(PathRig &rig, double rateBitsPerSecond)
 {
@@ -65,7 +71,7 @@ SelfCheck checkPath(PathRig &rig, const NetBenchTexts::PathSpec &path)
     SelfCheck check;
     bool all = true;
     const double rate = double(path.rateBitsPerSecond);
-    const double bound = 0.02 * path.rttMs * 1e6;
+    const double bound = double(latenessBoundNs(path.rttMs));
 
     QString error;
     const std::optional<double> rtt = idleRttMs(rig, 40, &error);
@@ -118,12 +124,13 @@ SelfCheck checkPath(PathRig &rig, const NetBenchTexts::PathSpec &path)
     const bool lateOk = double(p99) < bound;
     all = all && lateOk;
     check.lines << verdict(lateOk)
-            + QStringLiteral("99 % of packets delivered at most %1 ms late (bound %2 ms, 2 % of the RTT): "
+            + QStringLiteral("99 % of packets delivered at most %1 ms late (bound %2 ms: 2 % of the RTT, at least %5 ms): "
                              "%3 ms under the loss stream, %4 ms under the flood")
                   .arg(p99 / 1e6, 0, 'f', 3)
                   .arg(bound / 1e6, 0, 'f', 3)
                   .arg(lossLate / 1e6, 0, 'f', 3)
-                  .arg(flooded.lateP99Ns / 1e6, 0, 'f', 3);
+                  .arg(flooded.lateP99Ns / 1e6, 0, 'f', 3)
+                  .arg(lowestLatenessBoundNs / 1e6, 0, 'f', 2);
     const std::uint64_t refused = rig.emulator().writeErrors();
     all = all && refused == 0;
     check.lines << verdict(refused == 0)

@@ -16,6 +16,11 @@ struct SelfCheck
 
 SelfCheck checkPath(PathRig &rig, const NetBenchTexts::PathSpec &path);
 
+// How late the emulator may deliver 99 % of packets on a path of `rttMs`: 2 %
+// of the RTT, and never less than a quarter millisecond, which a thread of
+// this machine cannot promise to keep below however short the path.
+std::int64_t latenessBoundNs(int rttMs);
+
 // What comes out of the data line, in IP bytes, while a UDP flood 25 % above
 // `rateBitsPerSecond` goes in; and how late the line delivered.
 struct FloodResult

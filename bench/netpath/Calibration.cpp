@@ -1,0 +1,88 @@
+#include "Calibration.h"
+
+#include "Measure.h"
+#include "Print.h"
+#include "SelfCheck.h"
+
+#include <cmath>
+
+namespace {
+
+// One direction's own latency: half the idle round trip over a path with no
+// delay set (1 ms, taken off), on a link far faster than the machine.
+std::int64_t measureTransit(std::int64_t wakeUpNs, QString *error)
+{
+    const NetBenchTexts::PathSpec bare
+        = {QStringLiteral("bare"), QStringLiteral("no delay"), 10000000000ULL, 1, 0, 100};
+    PathRig::Calibration calibration;
+    calibration.wakeUpNs = wakeUpNs;
+    std::unique_ptr<PathRig> rig = PathRig::make(bare, {}, {}, calibration, error);
+    if (!rig)
+        return -1;
+    const std::optional<double> rtt = idleRttMs(*rig, 100, error);
+    if (!rtt)
+        return -1;
+    return std::max<std::int64_t>(0, std::llround((*rtt - bare.rttMs) * 1e6 / 2));
+}
+
+} // namespace
+
+std::optional<PathRig::Calibration> calibrate(QString *error)
+{
+    const PathEmulator::WakeUp wakeUp = PathEmulator::measureWakeUp();
+    PathRig::Calibration calibration;
+    calibration.wakeUpNs = wakeUp.ns;
+    print(QStringLiteral("Emulator threads wake up %1 ms late (median), %2: each packet is handed on that much early.")
+              .arg(wakeUp.ns / 1e6, 0, 'f', 3)
+              .arg(wakeUp.realTime ? QStringLiteral("in the real-time class (SCHED_FIFO)")
+                                   : QStringLiteral("in the normal class (SCHED_FIFO was refused)")));
+    calibration.transitNs = measureTransit(calibration.wakeUpNs, error);
+    if (calibration.transitNs < 0)
+        return std::nullopt;
+    print(QStringLiteral("With no delay set, a packet takes %1 ms each way (stacks, devices, emulator): taken off "
+                         "each direction's delay.")
+              .arg(calibration.transitNs / 1e6, 0, 'f', 3));
+    return calibration;
+}
+
+// The highest link rate the emulator keeps within 5 % while delivering on
+// time (99 % of packets within the lateness bound of a 10 ms path), doubling
+// from 100 Mbit/s until the rate is no longer kept. A rung that was late (a
+// stall of the machine) is shown as such and the next one is still tried.
+void printCeiling(const PathRig::Calibration &calibration)
+{
+    constexpr int rttMs = 10;
+    const std::int64_t boundNs = latenessBoundNs(rttMs);
+    print(QStringLiteral("The emulator's ceiling, on a %1 ms path (on time: 99 % of packets within %2 ms):")
+              .arg(rttMs)
+              .arg(boundNs / 1e6, 0, 'f', 3));
+    double honest = 0;
+    for (double rate = 100e6; rate <= 3200e6; rate *= 2) {
+        const NetBenchTexts::PathSpec path
+            = {QStringLiteral("ceiling"), QStringLiteral("ceiling"), static_cast<std::uint64_t>(rate), rttMs, 0, 1};
+        QString error;
+        std::unique_ptr<PathRig> rig = PathRig::make(path, {}, {}, calibration, &error);
+        if (!rig) {
+            print(QStringLiteral("Emulator ceiling not measured: ") + error);
+            return;
+        }
+        const FloodResult result = flood(*rig, rate);
+        const bool rateKept = result.error.isEmpty() && std::abs(result.bitsPerSecond - rate) <= 0.05 * rate;
+        const bool onTime = result.lateP99Ns < boundNs;
+        print(QStringLiteral("  at %1 Mbit/s: %2 Mbit/s out, 99 % of packets at most %3 ms late%4")
+                  .arg(rate / 1e6, 0, 'f', 0)
+                  .arg(result.bitsPerSecond / 1e6, 0, 'f', 1)
+                  .arg(result.lateP99Ns / 1e6, 0, 'f', 3)
+                  .arg(!result.error.isEmpty() ? QStringLiteral(" (") + result.error + QLatin1Char(')')
+                          : !rateKept          ? QStringLiteral(": rate not kept")
+                          : !onTime            ? QStringLiteral(": late")
+                                               : QString()));
+        if (!rateKept)
+            break;
+        if (onTime)
+            honest = rate;
+    }
+    print(honest > 0 ? QStringLiteral("The highest rate the emulator emulates honestly here: %1 Mbit/s.")
+                           .arg(honest / 1e6, 0, 'f', 0)
+                     : QStringLiteral("The emulator kept no rate from 100 Mbit/s up on time here."));
+}

@@ -36,6 +36,11 @@ std::optional<PathRig::Calibration> calibrate(QString *error)
               .arg(wakeUp.ns / 1e6, 0, 'f', 3)
               .arg(wakeUp.realTime ? QStringLiteral("in the real-time class (SCHED_FIFO)")
                                    : QStringLiteral("in the normal class (SCHED_FIFO was refused)")));
+    print(wakeUp.processorsAwake
+            ? QStringLiteral("Idle processors wait awake while an emulator runs (a latency request of 0 µs, "
+                             "dropped when it ends): a halted virtual processor wakes late.")
+            : QStringLiteral("Idle processors may halt while an emulator runs (the latency request was refused): "
+                             "where the machine is virtual, they wake late."));
     calibration.transitNs = measureTransit(calibration.wakeUpNs, error);
     if (calibration.transitNs < 0)
         return std::nullopt;
@@ -66,11 +71,12 @@ void printCeiling(const PathRig::Calibration &calibration)
             print(QStringLiteral("Emulator ceiling not measured: ") + error);
             return;
         }
-        const FloodResult result = flood(*rig, rate);
+        const FloodResult result = flood(*rig, path);
         const bool rateKept = result.error.isEmpty() && std::abs(result.bitsPerSecond - rate) <= 0.05 * rate;
         const bool onTime = result.lateP99Ns < boundNs;
-        print(QStringLiteral("  at %1 Mbit/s: %2 Mbit/s out, 99 % of packets at most %3 ms late%4")
+        print(QStringLiteral("  at %1 Mbit/s: %2 Mbit/s in, %3 Mbit/s out, 99 % of packets at most %4 ms late%5")
                   .arg(rate / 1e6, 0, 'f', 0)
+                  .arg(result.offeredBitsPerSecond / 1e6, 0, 'f', 1)
                   .arg(result.bitsPerSecond / 1e6, 0, 'f', 1)
                   .arg(result.lateP99Ns / 1e6, 0, 'f', 3)
                   .arg(!result.error.isEmpty() ? QStringLiteral(" (") + result.error + QLatin1Char(')')

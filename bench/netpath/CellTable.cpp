@@ -37,10 +37,14 @@ QString percent(double share)
     return QString::number(share * 100, 'f', 0) + QStringLiteral(" %");
 }
 
+// The cell of a setting at an end; stock at one end against a stock server
+// is the cell with both ends stock.
 const Cell *find(const QList<Cell> &cells, const QString &pathId, const QString &settingId, TunedEnd end)
 {
+    const bool stockServer = end == TunedEnd::Receiver || end == TunedEnd::Sender;
     for (const Cell &cell : cells) {
-        if (cell.path.id == pathId && cell.settingId == settingId && (cell.end == end || cell.end == TunedEnd::Neither))
+        if (cell.path.id == pathId && cell.settingId == settingId
+            && (cell.end == end || (stockServer && cell.end == TunedEnd::Neither)))
             return &cell;
     }
     return nullptr;
@@ -71,6 +75,8 @@ QString endName(TunedEnd end)
         return QStringLiteral("receiver (download)");
     case TunedEnd::Sender:
         return QStringLiteral("sender (upload)");
+    case TunedEnd::ReceiverOfTunedServer:
+        return QStringLiteral("receiver (download from a tuned server)");
     }
     return QString();
 }
@@ -147,8 +153,10 @@ QString ratioTable(const QList<Cell> &cells)
         if (pathsSeen.contains(cell.path.id))
             continue;
         pathsSeen << cell.path.id;
-        for (TunedEnd end : {TunedEnd::Receiver, TunedEnd::Sender}) {
+        for (TunedEnd end : {TunedEnd::Receiver, TunedEnd::Sender, TunedEnd::ReceiverOfTunedServer}) {
             const QString id = cell.path.id;
+            if (end == TunedEnd::ReceiverOfTunedServer && !find(cells, id, QStringLiteral("a"), end))
+                continue;
             const Cell *a = find(cells, id, QStringLiteral("a"), end);
             const Cell *b = find(cells, id, QStringLiteral("b"), end);
             const Cell *c = find(cells, id, QStringLiteral("c"), end);
@@ -179,6 +187,8 @@ QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString 
         {QStringLiteral("b"), TunedEnd::Sender, QStringLiteral("(b) all boxes, sender")},
         {QStringLiteral("c"), TunedEnd::Sender, QStringLiteral("(c) no box, sender")},
         {QStringLiteral("d"), TunedEnd::Sender, QStringLiteral("(d) BBR tweak, sender")},
+        {QStringLiteral("a"), TunedEnd::ReceiverOfTunedServer, QStringLiteral("(a) stock, receiver of a tuned server")},
+        {QStringLiteral("c"), TunedEnd::ReceiverOfTunedServer, QStringLiteral("(c) no box, receiver of a tuned server")},
     };
     const QString dataPath = QDir(folder).filePath(QStringLiteral("bench-net.dat"));
     QFile data(dataPath);

@@ -6,8 +6,9 @@
 #include <QList>
 #include <QString>
 
-// Which end of the path carries the setting.
-enum class TunedEnd { Neither, Receiver, Sender };
+// Which end of the path carries the setting; the other end is stock, but for
+// a download from a tuned server, whose sending end is a large content server's.
+enum class TunedEnd { Neither, Receiver, Sender, ReceiverOfTunedServer };
 
 QString endName(TunedEnd end);
 

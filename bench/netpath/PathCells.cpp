@@ -21,18 +21,19 @@ CellRun runCell(const NetBenchTexts::PathSpec &path, const CellPlan &entry, cons
     const Durations &durations)
 {
     CellRun run;
-    const QStringList none;
-    const QStringList &senderLines = entry.end == TunedEnd::Sender ? entry.setting->lines : none;
-    const QStringList &receiverLines = entry.end == TunedEnd::Receiver ? entry.setting->lines : none;
-    const QString congestionControl
-        = entry.end == TunedEnd::Sender ? entry.setting->congestionControl : NetBenchTexts::stockCongestionControl;
-    std::unique_ptr<PathRig> rig = PathRig::make(path, senderLines, receiverLines, calibration, &run.result.error);
+    const bool download = entry.end == TunedEnd::Receiver || entry.end == TunedEnd::ReceiverOfTunedServer;
+    const Setting server = entry.end == TunedEnd::ReceiverOfTunedServer
+        ? tunedServer()
+        : Setting {QString(), QString(), QStringList(), NetBenchTexts::stockCongestionControl};
+    const Setting &sender = entry.end == TunedEnd::Sender ? *entry.setting : server;
+    const QStringList receiverLines = download ? entry.setting->lines : QStringList();
+    std::unique_ptr<PathRig> rig = PathRig::make(path, sender.lines, receiverLines, calibration, &run.result.error);
     if (!rig)
         return run;
-    const PathRig::EndReport &report = entry.end == TunedEnd::Receiver ? rig->receiverReport() : rig->senderReport();
+    const PathRig::EndReport &report = download ? rig->receiverReport() : rig->senderReport();
     run.applied = report.applied;
     run.had = report.had;
-    run.result = measureTransfer(*rig, congestionControl, entry.end == TunedEnd::Receiver, durations);
+    run.result = measureTransfer(*rig, sender.congestionControl, download, durations);
     return run;
 }
 
@@ -75,12 +76,16 @@ void printRun(int run, const CellPlan &entry, const CellRun &done, Cell &cell, s
 
 } // namespace
 
-QList<CellPlan> planCells(const SettingList &settings)
+QList<CellPlan> planCells(const SettingList &settings, const NetBenchTexts::PathSpec &path)
 {
     QList<CellPlan> plan = {{&settings.settings[0], TunedEnd::Neither}};
     for (int i = 1; i < settings.settings.size(); ++i) {
         plan << CellPlan {&settings.settings[i], TunedEnd::Receiver};
         plan << CellPlan {&settings.settings[i], TunedEnd::Sender};
+    }
+    if (path.tunedServer && settings.tunedServerOffered) {
+        for (const Setting &setting : settings.settings)
+            plan << CellPlan {&setting, TunedEnd::ReceiverOfTunedServer};
     }
     return plan;
 }

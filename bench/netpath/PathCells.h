@@ -15,8 +15,10 @@ struct CellPlan
     TunedEnd end;
 };
 
-// (a) with both ends stock, then every other setting at the receiver and at the sender.
-QList<CellPlan> planCells(const SettingList &settings);
+// (a) with both ends stock, then every other setting at the receiver and at
+// the sender; on the paths that have them, every setting at the receiver of
+// a tuned server.
+QList<CellPlan> planCells(const SettingList &settings, const NetBenchTexts::PathSpec &path);
 
 // Proves the emulator on `path` and prints its checks; false when it is off there.
 bool pathChecksOut(const NetBenchTexts::PathSpec &path, const PathRig::Calibration &calibration);

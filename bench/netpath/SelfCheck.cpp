@@ -14,6 +14,9 @@ constexpr int payloadBytes = 1400;
 constexpr int udpOverhead = 28; // IPv4 and UDP headers
 constexpr double lossPackets = 11000;
 constexpr std::int64_t lowestLatenessBoundNs = 250000;
+constexpr double floodSetupRtts = 8;
+constexpr std::int64_t floodMeasuredNs = 2000000000;
+constexpr int floodSpareSeconds = 2;
 
 QString verdict(bool ok)
 {
@@ -39,30 +42,39 @@ std::int64_t latenessBoundNs(int rttMs)
     return std::max<std::int64_t>(std::int64_t(rttMs) * 1000000 * 2 / 100, lowestLatenessBoundNs);
 }
 
-FloodResult flood(PathRig &rig, double rateBitsPerSecond)
+FloodResult flood(PathRig &rig, const NetBenchTexts::PathSpec &path)
 {
     FloodResult result;
-    const int seconds = 4;
+    const double rate = double(path.rateBitsPerSecond);
+    // iperf3 takes a few round trips to start its stream, and a flood 25 %
+    // above the rate fills the queue in four times its own length in time.
+    const std::int64_t fillNs = std::llround((floodSetupRtts + 4 * path.queueBdp) * path.rttMs * 1e6);
+    const int seconds = int(std::ceil(fillNs / 1e9 + floodMeasuredNs / 1e9)) + floodSpareSeconds;
     UdpResult stream;
     std::thread sender([&] {
-        stream
-            = udpStream(rig, payloadRate(1.25 * rateBitsPerSecond), payloadBytes, seconds, NetNamespace::Class::Normal);
+        stream = udpStream(rig, payloadRate(1.25 * rate), payloadBytes, seconds, NetNamespace::Class::Timing);
     });
-    // Once the stream has started and the queue has filled, two seconds of
-    // what leaves the line and of how late it left, as a transfer is measured
-    // after its start.
-    QThread::msleep(1500);
-    rig.emulator().resetLateness();
+    // Measured once the queue overflows, as a transfer is measured after its
+    // start: before that, the link may still wait for the stream.
     const PathEmulator::Counters &data = rig.emulator().dataCounters();
+    const std::uint64_t dropsBefore = data.queueDrops.load();
+    const std::int64_t deadline = PathEmulator::monotonicNs() + fillNs + floodSpareSeconds * 1000000000LL;
+    while (data.queueDrops.load() == dropsBefore && PathEmulator::monotonicNs() < deadline)
+        QThread::msleep(10);
+    result.queueFilled = data.queueDrops.load() != dropsBefore;
+    rig.emulator().resetLateness();
+    const std::uint64_t offeredBefore = data.offeredBytes.load();
     const std::uint64_t bytesBefore = data.deliveredBytes.load();
     const std::int64_t before = PathEmulator::monotonicNs();
-    QThread::msleep(2000);
+    QThread::msleep(floodMeasuredNs / 1000000);
+    const std::uint64_t offeredAfter = data.offeredBytes.load();
     const std::uint64_t bytesAfter = data.deliveredBytes.load();
     const std::int64_t after = PathEmulator::monotonicNs();
     result.lateP99Ns = lateP99(rig);
     sender.join();
     result.error = stream.error;
     result.bitsPerSecond = double(bytesAfter - bytesBefore) * 8 * 1e9 / double(after - before);
+    result.offeredBitsPerSecond = double(offeredAfter - offeredBefore) * 8 * 1e9 / double(after - before);
     return result;
 }
 
@@ -110,14 +122,19 @@ SelfCheck checkPath(PathRig &rig, const NetBenchTexts::PathSpec &path)
                                     : QStringLiteral("random loss not measured: ") + loss.error);
     const std::int64_t lossLate = lateP99(rig);
 
-    const FloodResult flooded = flood(rig, rate);
+    const FloodResult flooded = flood(rig, path);
     const bool rateOk = flooded.error.isEmpty() && std::abs(flooded.bitsPerSecond - rate) <= 0.05 * rate;
     all = all && rateOk;
     check.lines << verdict(rateOk)
             + (flooded.error.isEmpty()
-                    ? QStringLiteral("link rate %1 Mbit/s in IP bytes under a flood, set %2 (within 5 %)")
+                    ? QStringLiteral("link rate %1 Mbit/s in IP bytes under a flood, set %2 (within 5 %); "
+                                     "%3 Mbit/s went in%4")
                           .arg(flooded.bitsPerSecond / 1e6, 0, 'f', 2)
                           .arg(rate / 1e6, 0, 'f', 0)
+                          .arg(flooded.offeredBitsPerSecond / 1e6, 0, 'f', 1)
+                          .arg(flooded.queueFilled ? QString()
+                                                   : QStringLiteral(", and the queue never filled: the flood did "
+                                                                    "not outrun the link"))
                     : QStringLiteral("link rate not measured: ") + flooded.error);
 
     const std::int64_t p99 = std::max(lossLate, flooded.lateP99Ns);

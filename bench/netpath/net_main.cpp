@@ -88,7 +88,6 @@ int main(int argc, char **argv)
     }
     printCeiling(*calibration);
 
-    const QList<CellPlan> plan = planCells(*settings);
     QList<Cell> cells;
     QStringList refusedPaths;
     std::map<QString, bool> shownEnds;
@@ -100,7 +99,7 @@ int main(int argc, char **argv)
             continue;
         }
         if (!options.checksOnly)
-            cells << runCells(path, plan, *calibration, durations, options.runs, shownEnds);
+            cells << runCells(path, planCells(*settings, path), *calibration, durations, options.runs, shownEnds);
     }
 
     const QString reportError = options.checksOnly ? QString() : report(cells, options.outFolder, options.quick);

@@ -1,52 +1,28 @@
 #include "Calibration.h"
 
-#include "Measure.h"
 #include "Print.h"
+#include "RigCalibration.h"
 #include "SelfCheck.h"
 
 #include <cmath>
 
-namespace {
-
-// One direction's own latency: half the idle round trip over a path with no
-// delay set (1 ms, taken off), on a link far faster than the machine.
-std::int64_t measureTransit(std::int64_t wakeUpNs, QString *error)
-{
-    const NetBenchTexts::PathSpec bare
-        = {QStringLiteral("bare"), QStringLiteral("no delay"), 10000000000ULL, 1, 0, 100};
-    PathRig::Calibration calibration;
-    calibration.wakeUpNs = wakeUpNs;
-    std::unique_ptr<PathRig> rig = PathRig::make(bare, {}, {}, calibration, error);
-    if (!rig)
-        return -1;
-    const std::optional<double> rtt = idleRttMs(*rig, 100, error);
-    if (!rtt)
-        return -1;
-    return std::max<std::int64_t>(0, std::llround((*rtt - bare.rttMs) * 1e6 / 2));
-}
-
-} // namespace
-
 std::optional<PathRig::Calibration> calibrate(QString *error)
 {
-    const PathEmulator::WakeUp wakeUp = PathEmulator::measureWakeUp();
-    PathRig::Calibration calibration;
-    calibration.wakeUpNs = wakeUp.ns;
+    const std::optional<PathRig::Calibration> calibration = measureCalibration(error);
+    if (!calibration)
+        return std::nullopt;
     print(QStringLiteral("Emulator threads wake up %1 ms late (median), %2: each packet is handed on that much early.")
-              .arg(wakeUp.ns / 1e6, 0, 'f', 3)
-              .arg(wakeUp.realTime ? QStringLiteral("in the real-time class (SCHED_FIFO)")
-                                   : QStringLiteral("in the normal class (SCHED_FIFO was refused)")));
-    print(wakeUp.processorsAwake
+              .arg(calibration->wakeUpNs / 1e6, 0, 'f', 3)
+              .arg(calibration->realTime ? QStringLiteral("in the real-time class (SCHED_FIFO)")
+                                         : QStringLiteral("in the normal class (SCHED_FIFO was refused)")));
+    print(calibration->processorsAwake
             ? QStringLiteral("Idle processors wait awake while an emulator runs (a latency request of 0 µs, "
                              "dropped when it ends): a halted virtual processor wakes late.")
             : QStringLiteral("Idle processors may halt while an emulator runs (the latency request was refused): "
                              "where the machine is virtual, they wake late."));
-    calibration.transitNs = measureTransit(calibration.wakeUpNs, error);
-    if (calibration.transitNs < 0)
-        return std::nullopt;
     print(QStringLiteral("With no delay set, a packet takes %1 ms each way (stacks, devices, emulator): taken off "
                          "each direction's delay.")
-              .arg(calibration.transitNs / 1e6, 0, 'f', 3));
+              .arg(calibration->transitNs / 1e6, 0, 'f', 3));
     return calibration;
 }
 

@@ -10,5 +10,6 @@
 // start of a run; nothing, with `error` set, when it cannot be measured.
 std::optional<PathRig::Calibration> calibrate(QString *error);
 
+
 // Prints the highest link rate the emulator keeps on time here.
 void printCeiling(const PathRig::Calibration &calibration);

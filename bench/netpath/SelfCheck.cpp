@@ -52,7 +52,9 @@ FloodResult flood(PathRig &rig, const NetBenchTexts::PathSpec &path)
     const int seconds = int(std::ceil(fillNs / 1e9 + floodMeasuredNs / 1e9)) + floodSpareSeconds;
     UdpResult stream;
     std::thread sender([&] {
-        stream = udpStream(rig, payloadRate(1.25 * rate), payloadBytes, seconds, NetNamespace::Class::Timing);
+        // What is measured is what leaves the line, so the receiver may lag.
+        stream = udpStream(rig, payloadRate(1.25 * rate), payloadBytes, seconds, NetNamespace::Class::Timing,
+            NetNamespace::Class::Normal);
     });
     // Measured once the queue overflows, as a transfer is measured after its
     // start: before that, the link may still wait for the stream.
@@ -105,7 +107,8 @@ SelfCheck checkPath(PathRig &rig, const NetBenchTexts::PathSpec &path)
     const double packetBits = (payloadBytes + udpOverhead) * 8.0;
     const int lossSeconds = int(std::ceil(lossPackets / (0.3 * rate / packetBits)));
     const UdpResult loss
-        = udpStream(rig, payloadRate(0.3 * rate), payloadBytes, lossSeconds, NetNamespace::Class::Timing);
+        = udpStream(rig, payloadRate(0.3 * rate), payloadBytes, lossSeconds, NetNamespace::Class::Timing,
+            NetNamespace::Class::Timing);
     const double queueDrops = double(data.queueDrops.load() - queueDropsBefore);
     const double reachedLink = loss.sentPackets - queueDrops;
     const double share = reachedLink > 0 ? (loss.lostPackets - queueDrops) / reachedLink : 0;

@@ -231,6 +231,8 @@ QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString 
     gp << "set bmargin 4\n";
     gp << "set style data histogram\nset style histogram errorbars gap 2 lw 1\nset style fill solid 0.8 border -1\n";
     gp << "set key outside right top vertical\nset grid ytics\nset xtics noenhanced\n";
+    // gnuplot has eight colours of its own; the ninth column would repeat the first.
+    gp << "set linetype 9 lc rgb '#8b5a2b'\n";
     gp << "set ylabel 'goodput, share of the limit rate'\nset yrange [0:1.15]\n";
     gp << "plot ";
     for (int i = 0; i < columns.size(); ++i) {

@@ -7,7 +7,8 @@
 // from that server, never with one from a stock server.
 namespace {
 
-const NetBenchTexts::PathSpec longPath = {QStringLiteral("long"), QStringLiteral("long, clean"), 100000000, 350, 0, 1, true};
+const NetBenchTexts::PathSpec longPath
+    = {QStringLiteral("long"), QStringLiteral("long, clean"), 100000000, 350, 0, 1, true};
 const NetBenchTexts::PathSpec shortPath
     = {QStringLiteral("shallow"), QStringLiteral("shallow access"), 50000000, 40, 0, 0.25};
 

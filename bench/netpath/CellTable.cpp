@@ -188,7 +188,8 @@ QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString 
         {QStringLiteral("c"), TunedEnd::Sender, QStringLiteral("(c) no box, sender")},
         {QStringLiteral("d"), TunedEnd::Sender, QStringLiteral("(d) BBR tweak, sender")},
         {QStringLiteral("a"), TunedEnd::ReceiverOfTunedServer, QStringLiteral("(a) stock, receiver of a tuned server")},
-        {QStringLiteral("c"), TunedEnd::ReceiverOfTunedServer, QStringLiteral("(c) no box, receiver of a tuned server")},
+        {QStringLiteral("c"), TunedEnd::ReceiverOfTunedServer,
+            QStringLiteral("(c) no box, receiver of a tuned server")},
     };
     const QString dataPath = QDir(folder).filePath(QStringLiteral("bench-net.dat"));
     QFile data(dataPath);

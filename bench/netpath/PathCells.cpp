@@ -59,7 +59,9 @@ void printRun(int run, const CellPlan &entry, const CellRun &done, Cell &cell, s
     const TransferResult &result = done.result;
     if (!result.error.isEmpty()) {
         cell.errors << result.error;
-        print(QStringLiteral("  run %1 (%2) %3: %4").arg(run + 1).arg(entry.setting->id, endName(entry.end), result.error));
+        print(QStringLiteral("  run %1 (%2) %3: %4")
+                  .arg(run + 1)
+                  .arg(entry.setting->id, endName(entry.end), result.error));
         return;
     }
     cell.runs << result;

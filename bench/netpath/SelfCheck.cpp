@@ -144,7 +144,8 @@ SelfCheck checkPath(PathRig &rig, const NetBenchTexts::PathSpec &path)
     const bool lateOk = double(p99) < bound;
     all = all && lateOk;
     check.lines << verdict(lateOk)
-            + QStringLiteral("99 % of packets delivered at most %1 ms late (bound %2 ms: 2 % of the RTT, at least %5 ms): "
+            + QStringLiteral("99 % of packets delivered at most %1 ms late "
+                             "(bound %2 ms: 2 % of the RTT, at least %5 ms): "
                              "%3 ms under the loss stream, %4 ms under the flood")
                   .arg(p99 / 1e6, 0, 'f', 3)
                   .arg(bound / 1e6, 0, 'f', 3)

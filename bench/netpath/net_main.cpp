@@ -49,7 +49,8 @@ std::optional<SettingList> settingsHere()
 
 void printPathHeading(const NetBenchTexts::PathSpec &path, const Durations &durations)
 {
-    print(QStringLiteral("\n== %1: %2 Mbit/s, RTT %3 ms, loss %4 %, queue %5 BDP; transfers of %6 s after %7 s left out")
+    print(QStringLiteral(
+        "\n== %1: %2 Mbit/s, RTT %3 ms, loss %4 %, queue %5 BDP; transfers of %6 s after %7 s left out")
               .arg(path.name)
               .arg(path.rateBitsPerSecond / 1000000)
               .arg(path.rttMs)

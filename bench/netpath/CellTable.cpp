@@ -1,5 +1,7 @@
 #include "CellTable.h"
 
+#include "SelfCheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -35,10 +37,14 @@ QString percent(double share)
     return QString::number(share * 100, 'f', 0) + QStringLiteral(" %");
 }
 
+// The cell of a setting at an end; stock at one end against a stock server
+// is the cell with both ends stock.
 const Cell *find(const QList<Cell> &cells, const QString &pathId, const QString &settingId, TunedEnd end)
 {
+    const bool stockServer = end == TunedEnd::Receiver || end == TunedEnd::Sender;
     for (const Cell &cell : cells) {
-        if (cell.path.id == pathId && cell.settingId == settingId && (cell.end == end || cell.end == TunedEnd::Neither))
+        if (cell.path.id == pathId && cell.settingId == settingId
+            && (cell.end == end || (stockServer && cell.end == TunedEnd::Neither)))
             return &cell;
     }
     return nullptr;
@@ -69,6 +75,8 @@ QString endName(TunedEnd end)
         return QStringLiteral("receiver (download)");
     case TunedEnd::Sender:
         return QStringLiteral("sender (upload)");
+    case TunedEnd::ReceiverOfTunedServer:
+        return QStringLiteral("receiver (download from a tuned server)");
     }
     return QString();
 }
@@ -82,7 +90,7 @@ CellSummary summarise(const Cell &cell)
     std::vector<double> goodputs;
     for (const TransferResult &run : cell.runs) {
         goodputs.push_back(run.goodputBitsPerSecond / 1e6);
-        s.lateEmulator = s.lateEmulator || double(run.latenessP99Ns) >= 0.02 * cell.path.rttMs * 1e6;
+        s.lateEmulator = s.lateEmulator || run.latenessP99Ns >= latenessBoundNs(cell.path.rttMs);
     }
     s.goodputMedian = medianOf(goodputs);
     s.goodputMin = *std::min_element(goodputs.begin(), goodputs.end());
@@ -145,8 +153,10 @@ QString ratioTable(const QList<Cell> &cells)
         if (pathsSeen.contains(cell.path.id))
             continue;
         pathsSeen << cell.path.id;
-        for (TunedEnd end : {TunedEnd::Receiver, TunedEnd::Sender}) {
+        for (TunedEnd end : {TunedEnd::Receiver, TunedEnd::Sender, TunedEnd::ReceiverOfTunedServer}) {
             const QString id = cell.path.id;
+            if (end == TunedEnd::ReceiverOfTunedServer && !find(cells, id, QStringLiteral("a"), end))
+                continue;
             const Cell *a = find(cells, id, QStringLiteral("a"), end);
             const Cell *b = find(cells, id, QStringLiteral("b"), end);
             const Cell *c = find(cells, id, QStringLiteral("c"), end);
@@ -177,6 +187,9 @@ QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString 
         {QStringLiteral("b"), TunedEnd::Sender, QStringLiteral("(b) all boxes, sender")},
         {QStringLiteral("c"), TunedEnd::Sender, QStringLiteral("(c) no box, sender")},
         {QStringLiteral("d"), TunedEnd::Sender, QStringLiteral("(d) BBR tweak, sender")},
+        {QStringLiteral("a"), TunedEnd::ReceiverOfTunedServer, QStringLiteral("(a) stock, receiver of a tuned server")},
+        {QStringLiteral("c"), TunedEnd::ReceiverOfTunedServer,
+            QStringLiteral("(c) no box, receiver of a tuned server")},
     };
     const QString dataPath = QDir(folder).filePath(QStringLiteral("bench-net.dat"));
     QFile data(dataPath);
@@ -219,6 +232,8 @@ QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString 
     gp << "set bmargin 4\n";
     gp << "set style data histogram\nset style histogram errorbars gap 2 lw 1\nset style fill solid 0.8 border -1\n";
     gp << "set key outside right top vertical\nset grid ytics\nset xtics noenhanced\n";
+    // gnuplot has eight colours of its own; the ninth column would repeat the first.
+    gp << "set linetype 9 lc rgb '#8b5a2b'\n";
     gp << "set ylabel 'goodput, share of the limit rate'\nset yrange [0:1.15]\n";
     gp << "plot ";
     for (int i = 0; i < columns.size(); ++i) {

@@ -6,8 +6,9 @@
 #include <QList>
 #include <QString>
 
-// Which end of the path carries the setting.
-enum class TunedEnd { Neither, Receiver, Sender };
+// Which end of the path carries the setting; the other end is stock, but for
+// a download from a tuned server, whose sending end is a large content server's.
+enum class TunedEnd { Neither, Receiver, Sender, ReceiverOfTunedServer };
 
 QString endName(TunedEnd end);
 
@@ -30,7 +31,7 @@ struct CellSummary
     double shareOfLimit = 0;                                  // of rate × MSS/MTU × (1 − loss)
     double retransmits = 0, loadedRttMs = 0, windowLimited = 0, sendBufferLimited = 0;
     bool noisy = false;        // runs differ by more than 25 %
-    bool lateEmulator = false; // some run's delivery was off by 2 % of the RTT or more
+    bool lateEmulator = false; // some run delivered later than the path's lateness bound
     QString congestionControl;
 };
 

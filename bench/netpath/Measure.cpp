@@ -127,9 +127,10 @@ struct Iperf
 // Starts iperf3's server in `serverNs` and its client in `clientNs`; the error, if any.
 QString startIperf(Iperf &iperf, const NetNamespace &serverNs, const NetNamespace &clientNs,
     const QString &serverAddress, const QStringList &clientArguments,
-    NetNamespace::Class clientClass = NetNamespace::Class::Normal)
+    NetNamespace::Class clientClass = NetNamespace::Class::Normal,
+    NetNamespace::Class serverClass = NetNamespace::Class::Normal)
 {
-    serverNs.enter(iperf.server);
+    serverNs.enter(iperf.server, serverClass);
     iperf.server.start(NetBenchTexts::iperf3,
         {QStringLiteral("-s"), QStringLiteral("-1"), QStringLiteral("-p"), NetBenchTexts::iperfPort});
     if (!iperf.server.waitForStarted() || !serverListens(serverNs))
@@ -252,14 +253,15 @@ std::optional<double> idleRttMs(PathRig &rig, int count, QString *error)
     return median(times);
 }
 
-UdpResult udpStream(PathRig &rig, double bitsPerSecond, int payloadBytes, int seconds, NetNamespace::Class senderClass)
+UdpResult udpStream(PathRig &rig, double bitsPerSecond, int payloadBytes, int seconds, NetNamespace::Class senderClass,
+    NetNamespace::Class receiverClass)
 {
     UdpResult result;
     Iperf iperf;
     result.error = startIperf(iperf, rig.receiver(), rig.sender(), NetBenchTexts::receiverAddress,
         {QStringLiteral("-u"), QStringLiteral("-b"), QString::number(std::llround(bitsPerSecond)), QStringLiteral("-l"),
             QString::number(payloadBytes), QStringLiteral("-t"), QString::number(seconds)},
-        senderClass);
+        senderClass, receiverClass);
     if (!result.error.isEmpty())
         return result;
     const QJsonObject report = finishIperf(iperf, (seconds + 20) * 1000, &result.error);

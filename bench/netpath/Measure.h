@@ -46,5 +46,8 @@ struct UdpResult
     double sentPackets = 0;
     double lostPackets = 0;
 };
-// `senderClass` Timing paces the stream evenly however busy the machine is.
-UdpResult udpStream(PathRig &rig, double bitsPerSecond, int payloadBytes, int seconds, NetNamespace::Class senderClass);
+// `senderClass` Timing paces the stream evenly however busy the machine is;
+// `receiverClass` Timing keeps the receiver reading, so that a busy machine
+// does not overflow its socket and pass for loss on the path.
+UdpResult udpStream(PathRig &rig, double bitsPerSecond, int payloadBytes, int seconds, NetNamespace::Class senderClass,
+    NetNamespace::Class receiverClass);

@@ -35,14 +35,19 @@ struct PathSpec
     int rttMs;
     double loss;
     double queueBdp; // the bottleneck queue, in bandwidth-delay products
+    // Downloads from a tuned server too: on paths that hold more than the
+    // stock receive buffer lets the window reach, where the receiver is the limit.
+    bool tunedServer = false;
 };
 
 inline const QList<PathSpec> paths = {
     {QStringLiteral("lossy"), QStringLiteral("long, lossy"), 100000000, 100, 0.01, 1},
-    {QStringLiteral("long"), QStringLiteral("long, clean"), 100000000, 350, 0, 1},
+    {QStringLiteral("long"), QStringLiteral("long, clean"), 100000000, 350, 0, 1, true},
     {QStringLiteral("lan"), QStringLiteral("LAN-like"), 100000000, 2, 0, 1},
     {QStringLiteral("bloated"), QStringLiteral("bloated access"), 50000000, 40, 0, 8},
     {QStringLiteral("shallow"), QStringLiteral("shallow access"), 50000000, 40, 0, 0.25},
+    // A geostationary satellite: 7.5 MB in flight, above the stock 6 MiB receive maximum.
+    {QStringLiteral("satellite"), QStringLiteral("geostationary satellite"), 100000000, 600, 0, 1, true},
 };
 
 // Debian's stock kernel, the baseline (a): CUBIC and these buffers.
@@ -59,6 +64,14 @@ inline const QString tweakQdiscLine = QStringLiteral("net.core.default_qdisc=fq"
 inline const QString tweakBbrLine = QStringLiteral("net.ipv4.tcp_congestion_control=bbr");
 // fq shows here when this kernel has it, built in or loaded; nothing is loaded to find out.
 inline const QString fqModuleFolder = QStringLiteral("/sys/module/sch_fq");
+
+// A large content server's sending end: BBR and 16 MiB buffers.
+inline const QString tunedServerCongestionControl = QStringLiteral("bbr");
+inline const QStringList tunedServerLines = {
+    QStringLiteral("net.ipv4.tcp_congestion_control=bbr"),
+    QStringLiteral("net.ipv4.tcp_rmem=4096 131072 16777216"),
+    QStringLiteral("net.ipv4.tcp_wmem=4096 65536 16777216"),
+};
 
 // A throughput profile's receive buffers, compared with (c)'s rather than measured again.
 inline const QString throughputProfileRmem = QStringLiteral("4096 131072 16777216");

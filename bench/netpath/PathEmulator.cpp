@@ -114,7 +114,8 @@ std::int64_t PathEmulator::monotonicNs()
 
 PathEmulator::WakeUp PathEmulator::measureWakeUp()
 {
-    WakeUp wakeUp {0, false};
+    const AwakeProcessors awake;
+    WakeUp wakeUp {0, false, awake.held()};
     std::thread probe([&wakeUp] {
         wakeUp.realTime = exactTimers();
         const std::int64_t sleepNs = 300000;
@@ -164,6 +165,7 @@ void PathEmulator::carry(int in, int out, DelayLine line, Counters &counters)
             if (size <= 0)
                 break;
             const std::int64_t arrived = monotonicNs();
+            counters.offeredBytes.fetch_add(std::uint64_t(size), std::memory_order_relaxed);
             if (line.offer(std::vector<unsigned char>(buffer.begin(), buffer.begin() + size), arrived)
                 == DelayLine::Fate::QueueFull)
                 counters.queueDrops.fetch_add(1, std::memory_order_relaxed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AwakeProcessors.h"
 #include "DelayLine.h"
 
 #include <array>
@@ -34,6 +35,7 @@ public:
 
     struct Counters
     {
+        std::atomic<std::uint64_t> offeredBytes {0}; // read from the sending device
         std::atomic<std::uint64_t> deliveredBytes {0};
         std::atomic<std::uint64_t> queueDrops {0};
         std::atomic<std::uint64_t> writeErrors {0}; // packets the other device refused
@@ -55,12 +57,13 @@ public:
     std::uint64_t writeErrors() const;
 
     // How late an emulator thread wakes up from a short timed sleep, the
-    // median of many, measured afresh on every run; and whether it could take
-    // the real-time class.
+    // median of many, measured afresh on every run; whether it could take
+    // the real-time class, and whether idle processors were kept awake.
     struct WakeUp
     {
         std::int64_t ns;
         bool realTime;
+        bool processorsAwake;
     };
     static WakeUp measureWakeUp();
 
@@ -69,6 +72,7 @@ public:
 private:
     void carry(int in, int out, DelayLine line, Counters &counters);
 
+    AwakeProcessors m_awake;
     std::int64_t m_wakeUpNs;
     int m_stop;
     std::unique_ptr<Counters> m_data;

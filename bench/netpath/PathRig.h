@@ -21,6 +21,8 @@ public:
     {
         std::int64_t wakeUpNs = 0;  // how late a sleeping emulator thread wakes
         std::int64_t transitNs = 0; // one direction's latency with no delay set
+        bool realTime = false;        // the emulator's threads got the real-time class
+        bool processorsAwake = false; // idle processors wait awake while it runs
     };
 
     // What was applied at one end and what its namespace then had.

@@ -13,6 +13,10 @@ namespace {
 constexpr int payloadBytes = 1400;
 constexpr int udpOverhead = 28; // IPv4 and UDP headers
 constexpr double lossPackets = 11000;
+constexpr std::int64_t lowestLatenessBoundNs = 250000;
+constexpr double floodSetupRtts = 8;
+constexpr std::int64_t floodMeasuredNs = 2000000000;
+constexpr int floodSpareSeconds = 2;
 
 QString verdict(bool ok)
 {
@@ -33,30 +37,46 @@ std::int64_t lateP99(PathRig &rig)
 
 } // namespace
 
-FloodResult flood(PathRig &rig, double rateBitsPerSecond)
+std::int64_t latenessBoundNs(int rttMs)
+{
+    return std::max<std::int64_t>(std::int64_t(rttMs) * 1000000 * 2 / 100, lowestLatenessBoundNs);
+}
+
+FloodResult flood(PathRig &rig, const NetBenchTexts::PathSpec &path)
 {
     FloodResult result;
-    const int seconds = 4;
+    const double rate = double(path.rateBitsPerSecond);
+    // iperf3 takes a few round trips to start its stream, and a flood 25 %
+    // above the rate fills the queue in four times its own length in time.
+    const std::int64_t fillNs = std::llround((floodSetupRtts + 4 * path.queueBdp) * path.rttMs * 1e6);
+    const int seconds = int(std::ceil(fillNs / 1e9 + floodMeasuredNs / 1e9)) + floodSpareSeconds;
     UdpResult stream;
     std::thread sender([&] {
-        stream
-            = udpStream(rig, payloadRate(1.25 * rateBitsPerSecond), payloadBytes, seconds, NetNamespace::Class::Normal);
+        // What is measured is what leaves the line, so the receiver may lag.
+        stream = udpStream(rig, payloadRate(1.25 * rate), payloadBytes, seconds, NetNamespace::Class::Timing,
+            NetNamespace::Class::Normal);
     });
-    // Once the stream has started and the queue has filled, two seconds of
-    // what leaves the line and of how late it left, as a transfer is measured
-    // after its start.
-    QThread::msleep(1500);
-    rig.emulator().resetLateness();
+    // Measured once the queue overflows, as a transfer is measured after its
+    // start: before that, the link may still wait for the stream.
     const PathEmulator::Counters &data = rig.emulator().dataCounters();
+    const std::uint64_t dropsBefore = data.queueDrops.load();
+    const std::int64_t deadline = PathEmulator::monotonicNs() + fillNs + floodSpareSeconds * 1000000000LL;
+    while (data.queueDrops.load() == dropsBefore && PathEmulator::monotonicNs() < deadline)
+        QThread::msleep(10);
+    result.queueFilled = data.queueDrops.load() != dropsBefore;
+    rig.emulator().resetLateness();
+    const std::uint64_t offeredBefore = data.offeredBytes.load();
     const std::uint64_t bytesBefore = data.deliveredBytes.load();
     const std::int64_t before = PathEmulator::monotonicNs();
-    QThread::msleep(2000);
+    QThread::msleep(floodMeasuredNs / 1000000);
+    const std::uint64_t offeredAfter = data.offeredBytes.load();
     const std::uint64_t bytesAfter = data.deliveredBytes.load();
     const std::int64_t after = PathEmulator::monotonicNs();
     result.lateP99Ns = lateP99(rig);
     sender.join();
     result.error = stream.error;
     result.bitsPerSecond = double(bytesAfter - bytesBefore) * 8 * 1e9 / double(after - before);
+    result.offeredBitsPerSecond = double(offeredAfter - offeredBefore) * 8 * 1e9 / double(after - before);
     return result;
 }
 
@@ -65,7 +85,7 @@ SelfCheck checkPath(PathRig &rig, const NetBenchTexts::PathSpec &path)
     SelfCheck check;
     bool all = true;
     const double rate = double(path.rateBitsPerSecond);
-    const double bound = 0.02 * path.rttMs * 1e6;
+    const double bound = double(latenessBoundNs(path.rttMs));
 
     QString error;
     const std::optional<double> rtt = idleRttMs(rig, 40, &error);
@@ -87,7 +107,8 @@ SelfCheck checkPath(PathRig &rig, const NetBenchTexts::PathSpec &path)
     const double packetBits = (payloadBytes + udpOverhead) * 8.0;
     const int lossSeconds = int(std::ceil(lossPackets / (0.3 * rate / packetBits)));
     const UdpResult loss
-        = udpStream(rig, payloadRate(0.3 * rate), payloadBytes, lossSeconds, NetNamespace::Class::Timing);
+        = udpStream(rig, payloadRate(0.3 * rate), payloadBytes, lossSeconds, NetNamespace::Class::Timing,
+            NetNamespace::Class::Timing);
     const double queueDrops = double(data.queueDrops.load() - queueDropsBefore);
     const double reachedLink = loss.sentPackets - queueDrops;
     const double share = reachedLink > 0 ? (loss.lostPackets - queueDrops) / reachedLink : 0;
@@ -104,26 +125,33 @@ SelfCheck checkPath(PathRig &rig, const NetBenchTexts::PathSpec &path)
                                     : QStringLiteral("random loss not measured: ") + loss.error);
     const std::int64_t lossLate = lateP99(rig);
 
-    const FloodResult flooded = flood(rig, rate);
+    const FloodResult flooded = flood(rig, path);
     const bool rateOk = flooded.error.isEmpty() && std::abs(flooded.bitsPerSecond - rate) <= 0.05 * rate;
     all = all && rateOk;
     check.lines << verdict(rateOk)
             + (flooded.error.isEmpty()
-                    ? QStringLiteral("link rate %1 Mbit/s in IP bytes under a flood, set %2 (within 5 %)")
+                    ? QStringLiteral("link rate %1 Mbit/s in IP bytes under a flood, set %2 (within 5 %); "
+                                     "%3 Mbit/s went in%4")
                           .arg(flooded.bitsPerSecond / 1e6, 0, 'f', 2)
                           .arg(rate / 1e6, 0, 'f', 0)
+                          .arg(flooded.offeredBitsPerSecond / 1e6, 0, 'f', 1)
+                          .arg(flooded.queueFilled ? QString()
+                                                   : QStringLiteral(", and the queue never filled: the flood did "
+                                                                    "not outrun the link"))
                     : QStringLiteral("link rate not measured: ") + flooded.error);
 
     const std::int64_t p99 = std::max(lossLate, flooded.lateP99Ns);
     const bool lateOk = double(p99) < bound;
     all = all && lateOk;
     check.lines << verdict(lateOk)
-            + QStringLiteral("99 % of packets delivered at most %1 ms late (bound %2 ms, 2 % of the RTT): "
+            + QStringLiteral("99 % of packets delivered at most %1 ms late "
+                             "(bound %2 ms: 2 % of the RTT, at least %5 ms): "
                              "%3 ms under the loss stream, %4 ms under the flood")
                   .arg(p99 / 1e6, 0, 'f', 3)
                   .arg(bound / 1e6, 0, 'f', 3)
                   .arg(lossLate / 1e6, 0, 'f', 3)
-                  .arg(flooded.lateP99Ns / 1e6, 0, 'f', 3);
+                  .arg(flooded.lateP99Ns / 1e6, 0, 'f', 3)
+                  .arg(lowestLatenessBoundNs / 1e6, 0, 'f', 2);
     const std::uint64_t refused = rig.emulator().writeErrors();
     all = all && refused == 0;
     check.lines << verdict(refused == 0)

@@ -30,6 +30,12 @@ QString lineValue(const QStringList &lines, const QString &key, const QString &f
     return value;
 }
 
+Setting tunedServer()
+{
+    return {QStringLiteral("s"), QStringLiteral("tuned server"), NetBenchTexts::tunedServerLines,
+        NetBenchTexts::tunedServerCongestionControl};
+}
+
 SettingList makeSettings(const QString &available, bool hasFq)
 {
     SettingList list;
@@ -67,6 +73,12 @@ SettingList makeSettings(const QString &available, bool hasFq)
                           hasFq ? QStringLiteral("yes") : QStringLiteral("no (nothing was loaded to find out)"));
     list.notes << QStringLiteral("(d) the common two-line tweak%1.")
                       .arg(hasFq ? QString() : QStringLiteral(": this kernel has no fq, so BBR alone"));
+    list.tunedServerOffered = available.split(QLatin1Char(' ')).contains(NetBenchTexts::tunedServerCongestionControl);
+    list.notes << (list.tunedServerOffered
+            ? QStringLiteral("A tuned server, for downloads from one on the longest paths: %1.")
+                  .arg(NetBenchTexts::tunedServerLines.join(QStringLiteral(", ")))
+            : QStringLiteral("This kernel does not offer %1, so no download from a tuned server is measured.")
+                  .arg(NetBenchTexts::tunedServerCongestionControl));
     const QString noneRmem = lineValue(none, QStringLiteral("net.ipv4.tcp_rmem"), QString());
     list.notes << (noneRmem == NetBenchTexts::throughputProfileRmem
             ? QStringLiteral("A throughput profile's tcp_rmem %1 is (c)'s, so it is not measured again.")

@@ -18,6 +18,7 @@ struct Setting
 struct SettingList
 {
     QList<Setting> settings; // (a) first
+    bool tunedServerOffered = false; // this kernel has the tuned server's congestion control
     QStringList notes;       // how they were made, printed before the table
     QString error;           // set when they could not be made
 };
@@ -25,6 +26,10 @@ struct SettingList
 // (a) stock, (b) Velkor's file with all four boxes, (c) with none, (d) the
 // two-line BBR tweak. `available` is the kernel's offered congestion controls.
 SettingList makeSettings(const QString &available, bool hasFq);
+
+// The sending end of a large content server, for downloads from it: a rig
+// with these lines at the sender, and transfers with this congestion control.
+Setting tunedServer();
 
 // The value a setting's lines give `key`, or `fallback` when they give none.
 QString lineValue(const QStringList &lines, const QString &key, const QString &fallback);

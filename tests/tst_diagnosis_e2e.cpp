@@ -2,14 +2,11 @@
 #include "DiagnosisTexts.h"
 #include "NamespaceUsers.h"
 #include "NetBenchTexts.h"
+#include "PathEnds.h"
 #include "PathRig.h"
-#include "Sysctl.h"
 #include "WindowTexts.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -43,8 +40,6 @@ namespace {
 
 constexpr int windowMs = 6000;
 const QString user = NamespaceUsers::allowed;
-// Debian's default, which a namespace here cannot take (see tst_diagnosis_paths).
-const QString stockCongestionControl = QStringLiteral("cubic");
 
 // Runs diagnose_as_user as `user` (or as root when empty), in `ns` when given, under strace when `trace` is set.
 DiagnosisRun::Result runAs(const QString &program, const QString &asUser, const NetNamespace *ns,
@@ -76,20 +71,6 @@ QStringList verdicts(const QString &report)
     return found;
 }
 
-bool waitForListener(const NetNamespace &ns)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 5000) {
-        QString output;
-        ns.run(NetBenchTexts::ss, {QStringLiteral("-ltnH")}, &output);
-        if (output.contains(QLatin1Char(':') + NetBenchTexts::iperfPort))
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
-}
-
 } // namespace
 
 void TestDiagnosisE2e::initTestCase()
@@ -119,39 +100,25 @@ void TestDiagnosisE2e::asUserAsRootDuringATransfer()
     // The user's end: its buffers as the namespace has them, CUBIC as its default.
     QTemporaryDir settings(QStringLiteral("/tmp/velkor-diagnosis-XXXXXX"));
     QVERIFY(settings.isValid());
-    QVERIFY(QFile::setPermissions(settings.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                       | QFile::ReadOther | QFile::ExeOther));
-    const QMap<QString, QString> values = {
-        {QStringLiteral("net/ipv4/tcp_congestion_control"), stockCongestionControl},
-        {QStringLiteral("net/ipv4/tcp_rmem"), Sysctl::read(rig->sender(), QStringLiteral("net.ipv4.tcp_rmem")).value_or(QString())},
-        {QStringLiteral("net/ipv4/tcp_wmem"), Sysctl::read(rig->sender(), QStringLiteral("net.ipv4.tcp_wmem")).value_or(QString())},
-    };
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const QString path = settings.filePath(it.key());
-        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(it.value().toUtf8() + '\n') > 0);
-    }
-    for (const QString &folder : {QStringLiteral("net"), QStringLiteral("net/ipv4")})
-        QVERIFY(QFile::setPermissions(settings.filePath(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                                     | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(PathEnds::writeUserSettings(rig->sender(), settings.path()));
 
     QProcess server;
     rig->receiver().enter(server);
-    server.start(NetBenchTexts::iperf3, {QStringLiteral("-s"), QStringLiteral("-1"), QStringLiteral("-p"), NetBenchTexts::iperfPort});
-    QVERIFY(server.waitForStarted() && waitForListener(rig->receiver()));
+    server.start(NetBenchTexts::iperf3,
+                 {QStringLiteral("-s"), QStringLiteral("-1"), QStringLiteral("-p"), NetBenchTexts::iperfPort});
+    QVERIFY(server.waitForStarted() && PathEnds::serverListens(rig->receiver()));
     QProcess client;
     rig->sender().enter(client);
-    client.start(NetBenchTexts::iperf3, {QStringLiteral("-c"), NetBenchTexts::receiverAddress, QStringLiteral("-p"),
-                                         NetBenchTexts::iperfPort, QStringLiteral("-t"), QString::number(windowMs / 1000 + 6),
-                                         QStringLiteral("-C"), stockCongestionControl});
+    client.start(NetBenchTexts::iperf3,
+                 {QStringLiteral("-c"), NetBenchTexts::receiverAddress, QStringLiteral("-p"), NetBenchTexts::iperfPort,
+                  QStringLiteral("-t"), QString::number(windowMs / 1000 + 6), QStringLiteral("-C"),
+                  PathEnds::stockCongestionControl});
     QVERIFY(client.waitForStarted());
     QTest::qWait(3000); // past slow start
 
     // The user's run, traced, and root's, side by side over the same transfer.
-    const QStringList trace = {m_strace, QStringLiteral("-f"), QStringLiteral("-qq"),
-                               QStringLiteral("-e"), QStringLiteral("trace=execve,execveat,fork,vfork,openat,open,creat")};
+    const QStringList trace = {m_strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
+                               QStringLiteral("trace=execve,execveat,fork,vfork,openat,open,creat")};
     DiagnosisRun::Result asRoot;
     QThread rootRun;
     QObject::connect(&rootRun, &QThread::started, [&] {
@@ -181,7 +148,8 @@ void TestDiagnosisE2e::asUserAsRootDuringATransfer()
     for (const QString &call : calls) {
         if (call.contains(QStringLiteral("execve")) || call.contains(QStringLiteral("fork(")))
             started << call;
-        if ((call.contains(QStringLiteral("open")) && writeFlags.match(call).hasMatch()) || call.contains(QStringLiteral("creat(")))
+        const bool opensToWrite = call.contains(QStringLiteral("open")) && writeFlags.match(call).hasMatch();
+        if (opensToWrite || call.contains(QStringLiteral("creat(")))
             written << call;
     }
     QVERIFY2(!calls.isEmpty(), "strace saw nothing");

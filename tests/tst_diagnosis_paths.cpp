@@ -1,17 +1,13 @@
 #include "DiagnosisRun.h"
 #include "DiagnosisTexts.h"
 #include "NetBenchTexts.h"
+#include "PathEnds.h"
 #include "PathRig.h"
-#include "Sysctl.h"
 #include "WindowTexts.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
@@ -37,19 +33,13 @@ private:
 
 namespace {
 
-// Debian's stock kernel: the rig gives every end its buffers, and CUBIC is
-// asked for per connection (iperf3 -C), as the bench does: a kernel may allow
-// a network namespace no default but its own (this machine's allows reno and
-// bbr), so the user's end tells the diagnosis its default through a folder
-// laid out like /proc/sys, its buffers copied from the namespace.
+// Both ends start as Debian's stock kernel: the rig gives them its buffers.
 const QStringList stockEnd;
-const QString stockCongestionControl = QStringLiteral("cubic");
 // A large content server: BBR (this kernel's default) and 16 MiB buffers.
 const QStringList tunedServer = {
     QStringLiteral("net.ipv4.tcp_wmem=4096 65536 16777216"),
     QStringLiteral("net.ipv4.tcp_rmem=4096 131072 16777216"),
 };
-const QStringList copiedKeys = {QStringLiteral("net.ipv4.tcp_rmem"), QStringLiteral("net.ipv4.tcp_wmem")};
 
 NetBenchTexts::PathSpec pathNamed(const QString &id)
 {
@@ -58,37 +48,6 @@ NetBenchTexts::PathSpec pathNamed(const QString &id)
             return path;
     }
     qFatal("no path %s", qPrintable(id));
-}
-
-// Waits until an iperf3 server listens in `ns`.
-bool serverListens(const NetNamespace &ns)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 5000) {
-        QString output;
-        ns.run(NetBenchTexts::ss, {QStringLiteral("-ltnH")}, &output);
-        if (output.contains(QLatin1Char(':') + NetBenchTexts::iperfPort))
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
-}
-
-// The user's end's settings as the diagnosis reads them: its own buffers, a stock default.
-bool writeUserSettings(const NetNamespace &user, const QString &root)
-{
-    QMap<QString, QString> values = {{QStringLiteral("net.ipv4.tcp_congestion_control"), stockCongestionControl}};
-    for (const QString &key : copiedKeys)
-        values.insert(key, Sysctl::read(user, key).value_or(QString()));
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const QString path = root + QLatin1Char('/') + QString(it.key()).replace(QLatin1Char('.'), QLatin1Char('/'));
-        QFile file(path);
-        if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly)
-            || file.write(it.value().toUtf8() + '\n') <= 0)
-            return false;
-    }
-    return true;
 }
 
 struct Attempt
@@ -131,20 +90,22 @@ void TestDiagnosisPaths::verdictOnPath_data()
 
     namespace X = DiagnosisTexts;
     const QString bbrOnly = X::summaryBoxes.arg(WindowTexts::cbBBR);
-    QTest::newRow("long lossy upload: BBR") << QStringLiteral("lossy") << true << stockEnd << stockCongestionControl << 3000 << 8000
-                                            << X::bbrLoss << bbrOnly;
-    QTest::newRow("bloated upload: BBR for latency") << QStringLiteral("bloated") << true << stockEnd << stockCongestionControl << 3000 << 5000
-                                                     << X::bbrQueueing << bbrOnly;
+    const QString cubic = PathEnds::stockCongestionControl;
+    QTest::newRow("long lossy upload: BBR")
+        << QStringLiteral("lossy") << true << stockEnd << cubic << 3000 << 8000 << X::bbrLoss << bbrOnly;
+    QTest::newRow("bloated upload: BBR for latency")
+        << QStringLiteral("bloated") << true << stockEnd << cubic << 3000 << 5000 << X::bbrQueueing << bbrOnly;
     QTest::newRow("long clean upload: larger buffers, not BBR")
-        << QStringLiteral("long") << true << stockEnd << stockCongestionControl << 6000 << 8000 << X::sendBuffersHelp << X::summaryBuffers;
+        << QStringLiteral("long") << true << stockEnd << cubic << 6000 << 8000 << X::sendBuffersHelp
+        << X::summaryBuffers;
     QTest::newRow("download from a tuned server, long clean path: larger receive buffers")
         << QStringLiteral("long") << false << tunedServer << QString() << 8000 << 8000 << X::receiveBuffersHelp
         << X::summaryBuffers;
     QTest::newRow("download from a stock server: nothing on this machine")
-        << QStringLiteral("long") << false << stockEnd << stockCongestionControl << 6000 << 8000 << X::receiveBuffersSender
+        << QStringLiteral("long") << false << stockEnd << cubic << 6000 << 8000 << X::receiveBuffersSender
         << X::summaryNothing;
-    QTest::newRow("shallow path: nothing") << QStringLiteral("shallow") << true << stockEnd << stockCongestionControl << 2000 << 5000
-                                           << X::bbrNoGain << X::summaryNothing;
+    QTest::newRow("shallow path: nothing")
+        << QStringLiteral("shallow") << true << stockEnd << cubic << 2000 << 5000 << X::bbrNoGain << X::summaryNothing;
 }
 
 void TestDiagnosisPaths::verdictOnPath()
@@ -176,7 +137,7 @@ void TestDiagnosisPaths::verdictOnPath()
         server.enter(iperfServer);
         iperfServer.start(NetBenchTexts::iperf3, {QStringLiteral("-s"), QStringLiteral("-1"), QStringLiteral("-p"),
                                                   NetBenchTexts::iperfPort});
-        if (!iperfServer.waitForStarted() || !serverListens(server))
+        if (!iperfServer.waitForStarted() || !PathEnds::serverListens(server))
             return {QString(), QString(), QStringLiteral("iperf3's server did not start")};
         QProcess iperfClient;
         user.enter(iperfClient);
@@ -188,7 +149,7 @@ void TestDiagnosisPaths::verdictOnPath()
         if (!congestionControl.isEmpty())
             arguments << QStringLiteral("-C") << congestionControl;
         QTemporaryDir settings;
-        if (!settings.isValid() || !writeUserSettings(user, settings.path()))
+        if (!settings.isValid() || !PathEnds::writeUserSettings(user, settings.path()))
             return {QString(), QString(), QStringLiteral("cannot write the user's settings")};
         iperfClient.start(NetBenchTexts::iperf3, arguments);
         if (!iperfClient.waitForStarted())

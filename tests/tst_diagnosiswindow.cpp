@@ -2,8 +2,7 @@
 #include "KernelFixture.h"
 #include "MenuClicks.h"
 #include "RecordingVelkor1.h"
-#include "SockDiagFixtures.h"
-#include "TcpDiagDecoder.h"
+#include "StandInConnections.h"
 #include "Window1.h"
 
 #include <QApplication>
@@ -14,7 +13,7 @@
 
 // "Diagnosticar conexiones…" in the window: a progress dialog that can
 // cancel, the rest of the window still meanwhile, and the outcome shown and
-// spoken. The connections come from the kernel's raw answer, a fixture.
+// spoken. The connections are a stand-in for the kernel's answer.
 class TestDiagnosisWindow : public QObject
 {
     Q_OBJECT
@@ -62,20 +61,19 @@ QProgressDialog *TestDiagnosisWindow::startDiagnosis(int windowMs)
     ConnectionDiagnosis::Setup setup;
     setup.windowMs = windowMs;
     setup.sampleEveryMs = 50;
-    setup.read = [] { return ConnectionSnapshot {TcpDiagDecoder::decodeDump(SockDiagFixtures::linux6_1).records, {}}; };
+    setup.read = loopbackConnection;
     m_window->setDiagnosisSetup(setup);
     m_window->cbBBR()->setFocus(Qt::TabFocusReason);
     chooseMenuItem(m_window->menuBar(), m_window->FileMenu(), m_window->FileDiagnosticar());
     auto *progress = m_window->findChild<QProgressDialog *>(QStringLiteral("dlgDiagnostico"));
-    if (progress)
-        QTest::qWaitFor([progress] { return progress->isVisible(); });
-    return progress;
+    // The callers check that it showed.
+    return progress && QTest::qWaitFor([progress] { return progress->isVisible(); }) ? progress : nullptr;
 }
 
 void TestDiagnosisWindow::showsProgressThenTheOutcome()
 {
     QProgressDialog *progress = startDiagnosis(1500);
-    QVERIFY(progress && progress->isVisible());
+    QVERIFY(progress);
     QCOMPARE(progress->accessibleName(), DiagnosisTexts::progressTitle);
     QTRY_VERIFY(progress->value() > 0);
     // Meanwhile the window takes no other command.
@@ -84,7 +82,7 @@ void TestDiagnosisWindow::showsProgressThenTheOutcome()
 
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->txtOutput()->toPlainText().isEmpty(), 10000);
     const QString shown = m_window->txtOutput()->toPlainText();
-    // The fixture's one connection is on loopback: nothing to judge, said so.
+    // The one connection is on loopback: nothing to judge, said so.
     QCOMPARE(shown.trimmed().section(QLatin1Char('\n'), -1), DiagnosisTexts::summaryNothingJudged);
     QVERIFY(shown.contains(DiagnosisTexts::notSeen));
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
@@ -102,7 +100,7 @@ void TestDiagnosisWindow::showsProgressThenTheOutcome()
 void TestDiagnosisWindow::cancelStopsAtOnce()
 {
     QProgressDialog *progress = startDiagnosis(3600 * 1000);
-    QVERIFY(progress && progress->isVisible());
+    QVERIFY(progress);
     auto *cancel = progress->findChild<QPushButton *>();
     QVERIFY(cancel);
     QCOMPARE(cancel->text(), DiagnosisTexts::progressCancel);

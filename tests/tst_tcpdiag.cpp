@@ -2,6 +2,7 @@
 #include "DiagnosisTexts.h"
 #include "TcpDiagDecoder.h"
 
+#include <QSysInfo>
 #include <QtTest>
 
 #include <cstring>
@@ -14,6 +15,7 @@ class TestTcpDiag : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void decodesEachKernel_data();
     void decodesEachKernel();
     void endsAndRefusals_data();
@@ -21,6 +23,13 @@ private slots:
     void refusesMalformedAnswers_data();
     void refusesMalformedAnswers();
 };
+
+void TestTcpDiag::initTestCase()
+{
+    // Netlink speaks the machine's own byte order; the fixtures are x86-64's.
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        QSKIP("the fixtures are the bytes of a little-endian machine");
+}
 
 void TestTcpDiag::decodesEachKernel_data()
 {

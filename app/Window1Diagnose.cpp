@@ -39,6 +39,8 @@ bool Window1::_FileDiagnosticar_Action()
     progress->setAutoReset(false);
     progress->setAutoClose(false);
     auto *busy = new BusyGuard(this, progress);
+    // Should the window go before the diagnosis ends, the guard goes with it.
+    busy->setParent(progress);
     auto *diagnosis = new ConnectionDiagnosis(setup, progress);
 
     connect(diagnosis, &ConnectionDiagnosis::progressed, progress, [progress](int elapsedMs, int windowMs) {

@@ -56,8 +56,10 @@ inline constexpr double peerWindowLimitedShare = 0.5;
 // window it offers, while the receive buffer is at tcp_rmem's maximum and the
 // path is long. Then only a larger buffer lets the window, and the rate, grow.
 // Long clean path, stock receiver: from a tuned server (BBR, 16 MiB buffers)
-// 94 to 100 %; from a stock server, whose own send buffer decides, 74 %, and
-// Velkor's buffers (c) changed nothing (70.1 against 69.3 Mbit/s).
+// 89 to 100 % in the suite's runs; from a stock server 74 to 78 %, and there
+// Velkor's buffers (c) changed nothing (70.1 against 69.3 Mbit/s), since the
+// server's own 4 MiB send buffer holds it back almost as much (13 % and 16 %
+// of its busy time limited by its send buffer and by this end's window).
 inline constexpr double nearWindowShare = 0.8;
 
 // The busiest connections listed; the rest are counted.

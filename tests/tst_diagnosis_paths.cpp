@@ -101,8 +101,12 @@ void TestDiagnosisPaths::verdictOnPath_data()
     QTest::newRow("download from a tuned server, long clean path: larger receive buffers")
         << QStringLiteral("long") << false << tunedServer << QString() << 8000 << 8000 << X::receiveBuffersHelp
         << X::summaryBuffers;
+    // On the long clean path a stock server's own send buffer and this end's
+    // window hold a download back almost equally (the bench's stock cell: 13 %
+    // and 16 % of the busy time), so that case is the judge's table's; here the
+    // stock server is one whose CUBIC meets losses, the slow download of a long path.
     QTest::newRow("download from a stock server: nothing on this machine")
-        << QStringLiteral("long") << false << stockEnd << cubic << 6000 << 8000 << X::receiveBuffersSender
+        << QStringLiteral("lossy") << false << stockEnd << cubic << 3000 << 8000 << X::receiveBuffersSender
         << X::summaryNothing;
     QTest::newRow("shallow path: nothing")
         << QStringLiteral("shallow") << true << stockEnd << cubic << 2000 << 5000 << X::bbrNoGain << X::summaryNothing;

@@ -11,7 +11,7 @@ BENCH_RUNS ?= 21
 # colour), whose display number the server picks itself.
 BENCH_XVFB_SCREEN ?= 1280x1024
 
-.PHONY: run test bench bench-net build configure clean
+.PHONY: run test bench bench-net bench-diag build configure clean
 
 run: DEPS = build run
 test: DEPS = build run test
@@ -24,6 +24,9 @@ bench: CMAKE_FLAGS += -DVELKOR_BUILD_BENCH=ON -DVELKOR_BUILD_TESTS=OFF -DCMAKE_B
 # whatever the build type), so after "make test" it costs one more program.
 bench-net: DEPS = build bench-net
 bench-net: CMAKE_FLAGS += -DVELKOR_BUILD_BENCH=ON
+bench-diag: DEPS = build
+bench-diag: BUILD_DIR = $(BENCH_BUILD_DIR)
+bench-diag: CMAKE_FLAGS += -DVELKOR_BUILD_BENCH=ON -DVELKOR_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=$(BENCH_BUILD_TYPE)
 
 configure:
 	@scripts/install-deps.sh $(or $(DEPS),build)
@@ -51,6 +54,12 @@ bench-net: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target velkor_bench_net
 	./$(BUILD_DIR)/bench/netpath/velkor_bench_net $(if $(QUICK),--quick) $(if $(PATHS),--paths $(PATHS)) \
 		--out $(BUILD_DIR)/bench-net
+
+# One reading of the connection diagnosis with thousands of connections,
+# against the bare netlink dump (as root, in a namespace of its own).
+bench-diag: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target velkor_bench_diag
+	./$(BUILD_DIR)/bench/velkor_bench_diag
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_BUILD_DIR)

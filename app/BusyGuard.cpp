@@ -50,10 +50,12 @@ bool belongsTo(const QObject *object, const QObject *window)
 
 } // namespace
 
-BusyGuard::BusyGuard(QWidget *window)
+BusyGuard::BusyGuard(QWidget *window, QObject *allowed)
     : m_window(window)
+    , m_allowed(allowed)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // With a part that still takes clicks, the pointer stays one that can click.
+    QApplication::setOverrideCursor(allowed ? Qt::BusyCursor : Qt::WaitCursor);
     qApp->installEventFilter(this);
 }
 
@@ -67,7 +69,7 @@ bool BusyGuard::eventFilter(QObject *watched, QEvent *event)
 {
     // Shortcuts go to the menu items, which are no widgets, so every object
     // the window owns is watched, not only its widgets.
-    if (!isUserInput(event->type()) || !belongsTo(watched, m_window))
+    if (!isUserInput(event->type()) || !belongsTo(watched, m_window) || (m_allowed && belongsTo(watched, m_allowed)))
         return false;
     event->ignore(); // a close request is refused, not carried out
     return true;

@@ -18,6 +18,7 @@ inline const QString separatorCaption = QStringLiteral("-");
 
 inline const Item FileMenu{QStringLiteral("FileMenu"), QStringLiteral("&File"), {}};
 inline const Item FileComparar{QStringLiteral("FileComparar"), QStringLiteral("Comparar con el sistema"), {}};
+inline const Item FileDiagnosticar{QStringLiteral("FileDiagnosticar"), QStringLiteral("&Diagnosticar conexiones\u2026"), {}};
 inline const Item FileRestaurar{QStringLiteral("FileRestaurar"), QStringLiteral("Restaurar valores anteriores\u2026"), {}};
 inline const Item FileSeparator1{QStringLiteral("FileSeparator1"), separatorCaption, {}};
 inline const Item FileQuit{QStringLiteral("FileQuit"), QStringLiteral("E&xit"), {}};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionDiagnosis.h"
 #include "FittingCheckBox.h"
 
 #include <QMainWindow>
@@ -30,6 +31,10 @@ public:
     // Makes the engine object that each button press uses; tests may replace it.
     using EngineFactory = std::function<std::unique_ptr<Velkor1>()>;
     void setEngineFactory(EngineFactory factory);
+    // How long the diagnosis watches and where it reads the connections;
+    // tests shorten it or give fixtures. The window adds the captions and the
+    // engine's place for the kernel's values.
+    void setDiagnosisSetup(const ConnectionDiagnosis::Setup &setup);
 
     QLabel *lblInfo() const { return m_lblInfo; }
     QGroupBox *grpOpciones() const { return m_grpOpciones; }
@@ -62,6 +67,7 @@ public:
     // The items of the current menu bar, found by their names.
     QMenu *FileMenu() const;
     QAction *FileComparar() const;
+    QAction *FileDiagnosticar() const;
     QAction *FileRestaurar() const;
     QAction *FileSeparator1() const;
     QAction *FileQuit() const;
@@ -82,6 +88,9 @@ public:
     bool _HelpAcercade_Action();
     // Shows, for the file the check boxes build, each value beside the kernel's.
     bool _FileComparar_Action();
+    // Watches this machine's TCP connections for a while, with a progress
+    // dialog that can cancel, then shows which parts of the file would help them.
+    bool _FileDiagnosticar_Action();
     // Asks, then has root remove the drop-in file and set back what still has Velkor's value.
     bool _FileRestaurar_Action();
 
@@ -138,6 +147,7 @@ private:
     void showResult(const QString &text, const QString &summary);
 
     EngineFactory m_engineFactory;
+    ConnectionDiagnosis::Setup m_diagnosisSetup;
     qreal m_layoutScale = 1.0;
     // The size the window itself chose last: any other the user gave it.
     QSize m_chosenSize;

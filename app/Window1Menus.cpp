@@ -18,6 +18,7 @@ Entry *findItem(const QMainWindow *window, const MenuTexts::Item &item)
 
 QMenu *Window1::FileMenu() const { return findItem<QMenu>(this, MenuTexts::FileMenu); }
 QAction *Window1::FileComparar() const { return findItem<QAction>(this, MenuTexts::FileComparar); }
+QAction *Window1::FileDiagnosticar() const { return findItem<QAction>(this, MenuTexts::FileDiagnosticar); }
 QAction *Window1::FileRestaurar() const { return findItem<QAction>(this, MenuTexts::FileRestaurar); }
 QAction *Window1::FileSeparator1() const { return findItem<QAction>(this, MenuTexts::FileSeparator1); }
 QAction *Window1::FileQuit() const { return findItem<QAction>(this, MenuTexts::FileQuit); }
@@ -37,6 +38,7 @@ QAction *Window1::HelpAcercade() const { return findItem<QAction>(this, MenuText
 void Window1::AddMenuHandlers()
 {
     connect(FileComparar(), &QAction::triggered, this, &Window1::_FileComparar_Action, Qt::UniqueConnection);
+    connect(FileDiagnosticar(), &QAction::triggered, this, &Window1::_FileDiagnosticar_Action, Qt::UniqueConnection);
     connect(FileRestaurar(), &QAction::triggered, this, &Window1::_FileRestaurar_Action, Qt::UniqueConnection);
     connect(HelpAcercade(), &QAction::triggered, this, &Window1::_HelpAcercade_Action, Qt::UniqueConnection);
 }

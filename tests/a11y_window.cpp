@@ -1,11 +1,12 @@
 // Velkor's window as a screen reader finds it, for atspi-results.py to drive
 // over the accessibility bus: the real window, with a stand-in engine that
-// runs nothing, a stand-in kernel and drop-in file in a temporary folder, and
-// a stand-in browser. Nothing runs as root and no file of the machine is read
+// runs nothing, a stand-in kernel and drop-in file in a temporary folder,
+// stand-in connections for the diagnosis, and a stand-in browser. Nothing runs as root and no file of the machine is read
 // or written. It prints where the drop-in file and the record are, then one
 // line for each address the browser is asked to open.
 #include "KernelFixture.h"
 #include "MakerInfo.h"
+#include "StandInConnections.h"
 #include "StandInEngine.h"
 #include "Window1.h"
 
@@ -62,6 +63,13 @@ int main(int argc, char *argv[])
     });
     // Connected after the window's own handler, so it counts each press once that has run.
     QObject::connect(window->btnAplicar(), &QPushButton::clicked, window, [&applies] { ++applies; });
+
+    // "Diagnosticar conexiones…" over one loopback connection, briefly.
+    ConnectionDiagnosis::Setup diagnosis;
+    diagnosis.windowMs = 1000;
+    diagnosis.sampleEveryMs = 250;
+    diagnosis.read = loopbackConnection;
+    window->setDiagnosisSetup(diagnosis);
 
     std::printf("drop-in %s\nrecord %s\n", files.dropIn.toUtf8().constData(), files.record.toUtf8().constData());
     std::fflush(stdout);

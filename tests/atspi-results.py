@@ -42,6 +42,8 @@ OPERATIONS = [
     ("Comparar con el sistema",
      "Valores que cambiarían: 0 de 6 (suben 0, bajan 0). Claves que este kernel no tiene: 4. "
      "{dropin} está instalado y contiene exactamente este texto."),
+    ("Diagnosticar conexiones…",
+     "En resumen: nada que juzgar; inicie una descarga o un envío grande y vuelva a diagnosticar."),
 ]
 
 

@@ -139,6 +139,7 @@ void TestMenuBar::menuEntries_data()
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("File") << "FileMenu"
                           << QStringList{"FileComparar|Comparar con el sistema|",
+                                         "FileDiagnosticar|&Diagnosticar conexiones…|",
                                          "FileRestaurar|Restaurar valores anteriores…|",
                                          "FileSeparator1|||separator",
                                          "FileQuit|E&xit|"};
@@ -200,6 +201,7 @@ void TestMenuBar::itemsAreFoundByName()
 {
     const QList<QPair<QString, QAction *>> items = {
         {"FileComparar", m_window->FileComparar()},
+        {"FileDiagnosticar", m_window->FileDiagnosticar()},
         {"FileRestaurar", m_window->FileRestaurar()},
         {"FileSeparator1", m_window->FileSeparator1()},
         {"FileQuit", m_window->FileQuit()},
@@ -218,7 +220,8 @@ void TestMenuBar::itemsAreFoundByName()
         QCOMPARE(item->objectName(), name);
         QCOMPARE(item->menuRole() == QAction::QuitRole, name == QStringLiteral("FileQuit"));
     }
-    QCOMPARE(m_window->FileMenu()->actions(), (QList<QAction *>{m_window->FileComparar(), m_window->FileRestaurar(),
+    QCOMPARE(m_window->FileMenu()->actions(), (QList<QAction *>{m_window->FileComparar(), m_window->FileDiagnosticar(),
+                                                                m_window->FileRestaurar(),
                                                                 m_window->FileSeparator1(), m_window->FileQuit()}));
     QCOMPARE(m_window->HelpMenu()->actions(), QList<QAction *>{m_window->HelpAcercade()});
 }

@@ -251,7 +251,8 @@ void Window1::CreateControls()
     m_txtDescripcion->setFont(bold);
     m_txtDescripcion->setAccessibleName(AccessibleTexts::txtDescripcion);
     describeByFirstLine(m_txtDescripcion);
-    explainOn(m_txtDescripcion, [this] { txtDescripcion_MouseEnter(); });
+    onMouseEnter(m_txtDescripcion, [this] { txtDescripcion_MouseEnter(); });
+    writeOnTabFocus(m_txtDescripcion, [this] { txtDescripcion_MouseEnter(); });
 
     m_ImageViewer1 = place(new ImageView(content), QStringLiteral("ImageViewer1"), G::ImageViewer1);
     m_ImageViewer1->setAccessibleName(AccessibleTexts::ImageViewer1);

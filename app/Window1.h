@@ -62,8 +62,9 @@ public:
     // The items of the current menu bar, found by their names.
     QMenu *FileMenu() const;
     QAction *FileComparar() const;
-    QAction *FileRestaurar() const;
     QAction *FileSeparator1() const;
+    QAction *FileRestaurar() const;
+    QAction *FileSeparator2() const;
     QAction *FileQuit() const;
     QMenu *EditMenu() const;
     QAction *EditUndo() const;

@@ -148,7 +148,8 @@ void TestKeyboard::tabShowsTheHelp()
         QCOMPARE(QApplication::focusWidget()->objectName(), name);
         if (text != unchanged)
             expected = text;
-        QCOMPARE(help(), expected);
+        // The help area writes its own text once its focus is known (see writeOnTabFocus).
+        QTRY_COMPARE(help(), expected);
     }
 }
 

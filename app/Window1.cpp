@@ -4,6 +4,7 @@
 #include "Announcement.h"
 #include "EnterWatcher.h"
 #include "FittingCheckBox.h"
+#include "FocusInSight.h"
 #include "HelpTexts.h"
 #include "Image1.h"
 #include "ImageView.h"
@@ -48,6 +49,7 @@ QWidget *makeContentArea(QMainWindow *window)
     content->setObjectName(QStringLiteral("content"));
     scroller->setWidget(content);
     window->setCentralWidget(scroller);
+    keepFocusInSight(scroller);
     return content;
 }
 

@@ -259,6 +259,9 @@ void Window1::CreateControls()
     m_ImageViewer1 = place(new ImageView(content), QStringLiteral("ImageViewer1"), G::ImageViewer1);
     m_ImageViewer1->setAccessibleName(AccessibleTexts::ImageViewer1);
     m_ImageViewer1->setAccessibleDescription(AccessibleTexts::ImageViewer1Description);
+    // What a click does, for the mouse too: said on rest, and shown by the pointer.
+    m_ImageViewer1->setToolTip(AccessibleTexts::ImageViewer1Description);
+    m_ImageViewer1->setCursor(Qt::PointingHandCursor);
     const QPixmap logo = Image1();
     m_ImageViewer1->setPicture(logo);
     setWindowIcon(QIcon(logo)); // the logo also marks the window in the task bar

@@ -142,6 +142,7 @@ private:
     qreal m_layoutScale = 1.0;
     // The size the window itself chose last: any other the user gave it.
     QSize m_chosenSize;
+    bool m_activatedOnce = false;
 
     QLabel *m_lblInfo = nullptr;
     QGroupBox *m_grpOpciones = nullptr;

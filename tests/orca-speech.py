@@ -4,10 +4,11 @@
 Listens as a blind user does: starts the Orca screen reader with its debug
 log, then PROGRAM (a11y_window: Velkor's window with a stand-in engine) with
 Qt's accessibility bridge on, and works the window with keys only, as the
-user would: Tab to each button and Space, the File menu by its mnemonics, Tab
-into the help area. After each key, what Orca speaks must hold the text that
-the user needs to hear then: the focused control, each operation's one-line
-outcome, "Ayuda" with the first line of its text.
+user would: Tab to each button and Space, the File menu by its mnemonics (a
+question answered with Return), Tab into the help area. After each key, what
+Orca speaks must hold the text that the user needs to hear then: the focused
+control, each operation's one-line outcome, "Ayuda" with the first line of
+its text.
 
 No speech server is needed: Orca's debug log records each utterance it would
 speak. Its event dumps carry the same words (the output's new text, the
@@ -38,7 +39,9 @@ HELP_FIRST_LINE = ("Velkor es una herramienta gráfica que permite consultar, ge
                    "TCP/IP avanzados en sistemas Linux.")
 
 # (what is pressed, what must then be spoken, in this order), from the
-# first focus on "Habilitar ECN". The first "Aplicar (root)" installs.
+# first focus on "Habilitar ECN". The first "Aplicar (root)" installs, so
+# that "Restaurar valores anteriores…" asks; Return answers its default,
+# "Cancelar".
 STEPS = [
     ("Tab", ["Aumentar backlog y somaxconn"]),
     ("Tab", ["Ajustar timeouts TCP"]),
@@ -51,6 +54,9 @@ STEPS = [
     ("space", ["Comprobación: valores del fichero en vigor: 2 de 6."]),
     ("alt+f", ["Comparar con el sistema"]),
     ("c", ["Valores que cambiarían: 0 de 6 (suben 0, bajan 0)."]),
+    ("alt+f", ["Comparar con el sistema"]),
+    ("r", ["Restaurar valores anteriores"]),
+    ("Return", ["Restauración cancelada: no se ha cambiado nada."]),
     ("Tab", ["Salida"]),
     ("Tab", ["Ayuda", HELP_FIRST_LINE]),
 ]

@@ -13,7 +13,7 @@ public:
     {
     }
 
-    QString m_text;
+    void setName(const QString &name) { m_name = name; }
 
     bool isValid() const override { return !m_owner.isNull(); }
     QObject *object() const override { return nullptr; }
@@ -31,7 +31,7 @@ public:
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_name : QString(); }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override { return QRect(); }
     QAccessible::Role role() const override { return QAccessible::Notification; }
@@ -39,6 +39,7 @@ public:
 
 private:
     QPointer<QWidget> m_owner;
+    QString m_name;
 };
 
 ResultNotice::ResultNotice(QWidget *owner)
@@ -56,7 +57,7 @@ ResultNotice::~ResultNotice()
 
 void ResultNotice::show(const QString &text)
 {
-    m_accessible->m_text = text;
+    m_accessible->setName(text);
     // Hidden first: each result is a notice that appears, even the same one twice.
     QAccessibleEvent hide(m_accessible, QAccessible::ObjectHide);
     QAccessible::updateAccessibility(&hide);

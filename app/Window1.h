@@ -142,6 +142,7 @@ private:
     qreal m_layoutScale = 1.0;
     // The size the window itself chose last: any other the user gave it.
     QSize m_chosenSize;
+    // Whether the window has been active yet: the focus ring shows from the first time.
     bool m_activatedOnce = false;
 
     QLabel *m_lblInfo = nullptr;

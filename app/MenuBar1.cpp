@@ -56,8 +56,8 @@ QMenu *MenuBar1::appendMenu(const MenuTexts::Item &item)
 void MenuBar1::Untitled0()
 {
     QMenu *fileMenu = appendMenu(MenuTexts::FileMenu);
-    for (const MenuTexts::Item &item : {MenuTexts::FileComparar, MenuTexts::FileDiagnosticar, MenuTexts::FileRestaurar,
-                                        MenuTexts::FileSeparator1})
+    for (const MenuTexts::Item &item : {MenuTexts::FileComparar, MenuTexts::FileDiagnosticar, MenuTexts::FileSeparator1,
+                                        MenuTexts::FileRestaurar, MenuTexts::FileSeparator2})
         fileMenu->addAction(makeItem(fileMenu, item));
     QAction *quit = makeItem(fileMenu, MenuTexts::FileQuit);
     quit->setMenuRole(QAction::QuitRole);

@@ -17,10 +17,14 @@ struct Item
 inline const QString separatorCaption = QStringLiteral("-");
 
 inline const Item FileMenu{QStringLiteral("FileMenu"), QStringLiteral("&File"), {}};
-inline const Item FileComparar{QStringLiteral("FileComparar"), QStringLiteral("Comparar con el sistema"), {}};
+// The items that only read come first; the one that changes the system is set
+// apart from them by a separator, so that a slip of the pointer does not reach it.
+// Each mnemonic is a letter of its own in the menu ("E&xit" holds the x).
+inline const Item FileComparar{QStringLiteral("FileComparar"), QStringLiteral("&Comparar con el sistema"), {}};
 inline const Item FileDiagnosticar{QStringLiteral("FileDiagnosticar"), QStringLiteral("&Diagnosticar conexiones\u2026"), {}};
-inline const Item FileRestaurar{QStringLiteral("FileRestaurar"), QStringLiteral("Restaurar valores anteriores\u2026"), {}};
 inline const Item FileSeparator1{QStringLiteral("FileSeparator1"), separatorCaption, {}};
+inline const Item FileRestaurar{QStringLiteral("FileRestaurar"), QStringLiteral("&Restaurar valores anteriores\u2026"), {}};
+inline const Item FileSeparator2{QStringLiteral("FileSeparator2"), separatorCaption, {}};
 inline const Item FileQuit{QStringLiteral("FileQuit"), QStringLiteral("E&xit"), {}};
 
 inline const Item EditMenu{QStringLiteral("EditMenu"), QStringLiteral("&Edit"), {}};

@@ -1,6 +1,7 @@
 #include "Velkor.h"
 
 #include "MakerInfo.h"
+#include "QtSpanish.h"
 #include "VersionData.h"
 #include "Window1.h"
 #include "WindowTexts.h"
@@ -12,6 +13,7 @@ Velkor::Velkor(int &argc, char **argv)
     setApplicationVersion(VersionData::versionText);
     setOrganizationDomain(MakerInfo::domain);
     setDesktopFileName(MakerInfo::appId);
+    loadQtSpanish(this);
 }
 
 void Velkor::Opening()

@@ -4,6 +4,7 @@
 #include "Announcement.h"
 #include "EnterWatcher.h"
 #include "FittingCheckBox.h"
+#include "FocusInSight.h"
 #include "HelpTexts.h"
 #include "Image1.h"
 #include "ImageView.h"
@@ -48,6 +49,7 @@ QWidget *makeContentArea(QMainWindow *window)
     content->setObjectName(QStringLiteral("content"));
     scroller->setWidget(content);
     window->setCentralWidget(scroller);
+    keepFocusInSight(scroller);
     return content;
 }
 
@@ -251,11 +253,15 @@ void Window1::CreateControls()
     m_txtDescripcion->setFont(bold);
     m_txtDescripcion->setAccessibleName(AccessibleTexts::txtDescripcion);
     describeByFirstLine(m_txtDescripcion);
-    explainOn(m_txtDescripcion, [this] { txtDescripcion_MouseEnter(); });
+    onMouseEnter(m_txtDescripcion, [this] { txtDescripcion_MouseEnter(); });
+    writeOnTabFocus(m_txtDescripcion, [this] { txtDescripcion_MouseEnter(); });
 
     m_ImageViewer1 = place(new ImageView(content), QStringLiteral("ImageViewer1"), G::ImageViewer1);
     m_ImageViewer1->setAccessibleName(AccessibleTexts::ImageViewer1);
     m_ImageViewer1->setAccessibleDescription(AccessibleTexts::ImageViewer1Description);
+    // What a click does, for the mouse too: said on rest, and shown by the pointer.
+    m_ImageViewer1->setToolTip(AccessibleTexts::ImageViewer1Description);
+    m_ImageViewer1->setCursor(Qt::PointingHandCursor);
     const QPixmap logo = Image1();
     m_ImageViewer1->setPicture(logo);
     setWindowIcon(QIcon(logo)); // the logo also marks the window in the task bar

@@ -68,8 +68,9 @@ public:
     QMenu *FileMenu() const;
     QAction *FileComparar() const;
     QAction *FileDiagnosticar() const;
-    QAction *FileRestaurar() const;
     QAction *FileSeparator1() const;
+    QAction *FileRestaurar() const;
+    QAction *FileSeparator2() const;
     QAction *FileQuit() const;
     QMenu *EditMenu() const;
     QAction *EditUndo() const;
@@ -151,6 +152,8 @@ private:
     qreal m_layoutScale = 1.0;
     // The size the window itself chose last: any other the user gave it.
     QSize m_chosenSize;
+    // Whether the window has been active yet: the focus ring shows from the first time.
+    bool m_activatedOnce = false;
 
     QLabel *m_lblInfo = nullptr;
     QGroupBox *m_grpOpciones = nullptr;

@@ -19,8 +19,9 @@ Entry *findItem(const QMainWindow *window, const MenuTexts::Item &item)
 QMenu *Window1::FileMenu() const { return findItem<QMenu>(this, MenuTexts::FileMenu); }
 QAction *Window1::FileComparar() const { return findItem<QAction>(this, MenuTexts::FileComparar); }
 QAction *Window1::FileDiagnosticar() const { return findItem<QAction>(this, MenuTexts::FileDiagnosticar); }
-QAction *Window1::FileRestaurar() const { return findItem<QAction>(this, MenuTexts::FileRestaurar); }
 QAction *Window1::FileSeparator1() const { return findItem<QAction>(this, MenuTexts::FileSeparator1); }
+QAction *Window1::FileRestaurar() const { return findItem<QAction>(this, MenuTexts::FileRestaurar); }
+QAction *Window1::FileSeparator2() const { return findItem<QAction>(this, MenuTexts::FileSeparator2); }
 QAction *Window1::FileQuit() const { return findItem<QAction>(this, MenuTexts::FileQuit); }
 QMenu *Window1::EditMenu() const { return findItem<QMenu>(this, MenuTexts::EditMenu); }
 QAction *Window1::EditUndo() const { return findItem<QAction>(this, MenuTexts::EditUndo); }

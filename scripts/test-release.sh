@@ -129,7 +129,7 @@ grep -Eq "^100% tests passed, 0 tests failed out of [1-9]" /root/deb-tests.log |
     exit 1
 }
 echo "== ./build.sh test"
-./build.sh test
+VELKOR_REQUIRE_ORCA=1 ./build.sh test
 echo "== make deb"
 make deb
 echo "== make lintian"

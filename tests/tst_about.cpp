@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QtTest>
 
@@ -75,6 +76,7 @@ private slots:
     void logoPressOpensTheSite_data();
     void logoPressOpensTheSite();
     void mouseDownIsNotClaimed();
+    void logoSaysWhatAClickDoes();
     void missingPictureLeavesTheViewEmpty();
 
 private:
@@ -179,6 +181,22 @@ void TestAbout::logoPressOpensTheSite()
     QTest::mouseClick(m_window->ImageViewer1(), Qt::LeftButton, {}, at);
     QCOMPARE(m_browser.opened, QList<QUrl>({QUrl(MakerInfo::site), QUrl(MakerInfo::site)}));
     QCOMPARE(help(), helpBefore);
+}
+
+void TestAbout::logoSaysWhatAClickDoes()
+{
+    ImageView *logo = m_window->ImageViewer1();
+    const QByteArray before = help();
+    QCOMPARE(logo->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(logo);
+    // What the pointer resting on it brings up.
+    QHelpEvent rest(QEvent::ToolTip, logo->rect().center(), logo->mapToGlobal(logo->rect().center()));
+    QCoreApplication::sendEvent(logo, &rest);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Abre el sitio web del autor en el navegador."));
+    QToolTip::hideText();
+    // The help area is left as it was.
+    QCOMPARE(help(), before);
 }
 
 void TestAbout::mouseDownIsNotClaimed()

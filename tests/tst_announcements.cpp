@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QtTest>
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+#include "ResultNotice.h"
+#endif
 
 #include <utility>
 
@@ -105,9 +108,21 @@ QString TestAnnouncements::told()
     }
     return now[0].message;
 #else
-    // Without announcements, the output area's description, read when it gets the focus.
+    // Without announcements: a notice, shown at once, and the output area
+    // described by the same words, read when it gets the focus.
+    const auto *notice = m_window->txtOutput()->findChild<ResultNotice *>();
     QAccessibleInterface *output = QAccessible::queryAccessibleInterface(m_window->txtOutput());
-    return output ? output->text(QAccessible::Description) : QString();
+    if (!notice || !output) {
+        qWarning("no notice shown");
+        return QString();
+    }
+    const QString message = notice->accessible()->text(QAccessible::Name);
+    if (notice->accessible()->role() != QAccessible::Notification || notice->accessible()->object()
+        || output->text(QAccessible::Description) != message) {
+        qWarning("the notice is not a notification of its own, or the output is described otherwise");
+        return QString();
+    }
+    return message;
 #endif
 }
 
@@ -171,7 +186,9 @@ void TestAnnouncements::eachOperationTellsItsOutcome()
         QVERIFY(m_kernel->installDropIn(QStringLiteral("net.ipv4.tcp_ecn=1\n")));
         answerer.emplace(setup);
     }
-    told();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    heard.clear();
+#endif
 
     if (auto *button = m_window->findChild<QPushButton *>(operation)) {
         button->setFocus(Qt::TabFocusReason);
@@ -208,8 +225,11 @@ void TestAnnouncements::helpAreaIsDescribedByItsFirstLine()
     QCOMPARE(accessible->text(QAccessible::Description),
              QStringLiteral("Velkor es una herramienta gráfica  que permite consultar, generar y aplicar ajustes de red "
                             "TCP/IP avanzados en sistemas Linux."));
-    // Tab to the area writes the long help, which starts with an empty line,
-    // before the focus arrives; its first words are what is described.
+    // Tab to the area writes the long help, which starts with an empty line;
+    // a screen reader that reads the area when the focus arrives finds its
+    // first words described.
+    const QString firstLine = QStringLiteral("Velkor es una herramienta gráfica que permite consultar, generar y "
+                                             "aplicar ajustes de red TCP/IP avanzados en sistemas Linux.");
     m_window->txtOutput()->setFocus(Qt::MouseFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), m_window->txtOutput());
     QString describedOnArrival;
@@ -220,10 +240,16 @@ void TestAnnouncements::helpAreaIsDescribedByItsFirstLine()
     QTest::keyClick(m_window->txtOutput(), Qt::Key_Tab);
     disconnect(arrival);
     QCOMPARE(QApplication::focusWidget(), help);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Written as the focus arrives.
+    QCOMPARE(describedOnArrival, firstLine);
+#else
+    // Written once the focus is known: before, Orca 43 follows the new text's
+    // caret to the area, silently, and then says nothing of it.
+    QVERIFY2(describedOnArrival != firstLine, "the help was written before the focus was made known");
+    QTRY_COMPARE(accessible->text(QAccessible::Description), firstLine);
+#endif
     QVERIFY(help->toPlainText().startsWith(QLatin1Char('\n')));
-    QCOMPARE(describedOnArrival,
-             QStringLiteral("Velkor es una herramienta gráfica que permite consultar, generar y aplicar ajustes de red "
-                            "TCP/IP avanzados en sistemas Linux."));
     // And the mouse over a button writes its help.
     QTest::mouseMove(m_window->btnEstado());
     QTRY_COMPARE(accessible->text(QAccessible::Description),

@@ -58,6 +58,7 @@ private slots:
     void cleanup();
 
     void introductionStaysAtStartUp();
+    void focusRingShowsBeforeAnyKey();
     void tabShowsTheHelp_data();
     void tabShowsTheHelp();
     void focusBackFromTheAboutBoxKeepsItsText();
@@ -108,6 +109,21 @@ void TestKeyboard::introductionStaysAtStartUp()
     QVERIFY(help().endsWith("Pasa el rat\xC3\xB3n sobre una opci\xC3\xB3n para ver su descripci\xC3\xB3n."));
 }
 
+void TestKeyboard::focusRingShowsBeforeAnyKey()
+{
+    QCheckBox *first = m_window->cbECN();
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    const QImage atStart = first->grab().toImage();
+    QTest::keyClick(first, Qt::Key_Tab);
+    const QImage withoutFocus = first->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), first);
+    const QImage byKeyboard = first->grab().toImage();
+    QVERIFY2(byKeyboard != withoutFocus, "this style draws no focus ring");
+    // At start, the ring that the keyboard's focus shows.
+    QCOMPARE(atStart, byKeyboard);
+}
+
 void TestKeyboard::tabShowsTheHelp_data()
 {
     const QByteArray composed = HelpTextBytes::composed(HelpTextBytes::hoverHeading);
@@ -148,7 +164,8 @@ void TestKeyboard::tabShowsTheHelp()
         QCOMPARE(QApplication::focusWidget()->objectName(), name);
         if (text != unchanged)
             expected = text;
-        QCOMPARE(help(), expected);
+        // The help area writes its own text once its focus is known (see writeOnTabFocus).
+        QTRY_COMPARE(help(), expected);
     }
 }
 
@@ -344,8 +361,9 @@ void TestKeyboard::accessibleNamesAndDescriptions()
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name).toUtf8(), name);
     QCOMPARE(accessible->text(QAccessible::Description).toUtf8(), description);
-    // Nothing that shows changes: no tooltip, and the caption is the name.
-    QVERIFY(widget->toolTip().isEmpty());
+    // Nothing that shows changes: no tooltip but the logo's, which says its
+    // description to the mouse, and the caption is the name.
+    QCOMPARE(widget->toolTip().toUtf8(), control == QStringLiteral("ImageViewer1") ? description : QByteArray());
     if (auto *button = qobject_cast<QAbstractButton *>(widget))
         QCOMPARE(button->text().toUtf8(), name);
 }

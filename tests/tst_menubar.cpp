@@ -1,4 +1,6 @@
+#include "KernelFixture.h"
 #include "MenuClicks.h"
+#include "StandInEngine.h"
 #include "Window1.h"
 
 #include <QAction>
@@ -60,6 +62,9 @@ private slots:
     void menuEntries();
     void onlyTheFiveShortcuts();
     void itemsAreFoundByName();
+    void fileItemsHaveLettersOfTheirOwn();
+    void fileItemsChosenByTheirLetters_data();
+    void fileItemsChosenByTheirLetters();
     void editItemsEnabledOnlyWhereTheyApply_data();
     void editItemsEnabledOnlyWhereTheyApply();
     void editItemsFollowTheAreaHoweverTheMenuOpens_data();
@@ -138,10 +143,11 @@ void TestMenuBar::menuEntries_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("File") << "FileMenu"
-                          << QStringList{"FileComparar|Comparar con el sistema|",
+                          << QStringList{"FileComparar|&Comparar con el sistema|",
                                          "FileDiagnosticar|&Diagnosticar conexiones…|",
-                                         "FileRestaurar|Restaurar valores anteriores…|",
                                          "FileSeparator1|||separator",
+                                         "FileRestaurar|&Restaurar valores anteriores…|",
+                                         "FileSeparator2|||separator",
                                          "FileQuit|E&xit|"};
     QTest::newRow("Edit") << "EditMenu"
                           << QStringList{"EditUndo|&Undo|Ctrl+Z",
@@ -202,8 +208,9 @@ void TestMenuBar::itemsAreFoundByName()
     const QList<QPair<QString, QAction *>> items = {
         {"FileComparar", m_window->FileComparar()},
         {"FileDiagnosticar", m_window->FileDiagnosticar()},
-        {"FileRestaurar", m_window->FileRestaurar()},
         {"FileSeparator1", m_window->FileSeparator1()},
+        {"FileRestaurar", m_window->FileRestaurar()},
+        {"FileSeparator2", m_window->FileSeparator2()},
         {"FileQuit", m_window->FileQuit()},
         {"EditUndo", m_window->EditUndo()},
         {"EditSeparator1", m_window->EditSeparator1()},
@@ -221,9 +228,55 @@ void TestMenuBar::itemsAreFoundByName()
         QCOMPARE(item->menuRole() == QAction::QuitRole, name == QStringLiteral("FileQuit"));
     }
     QCOMPARE(m_window->FileMenu()->actions(), (QList<QAction *>{m_window->FileComparar(), m_window->FileDiagnosticar(),
-                                                                m_window->FileRestaurar(),
-                                                                m_window->FileSeparator1(), m_window->FileQuit()}));
+                                                                m_window->FileSeparator1(), m_window->FileRestaurar(),
+                                                                m_window->FileSeparator2(), m_window->FileQuit()}));
     QCOMPARE(m_window->HelpMenu()->actions(), QList<QAction *>{m_window->HelpAcercade()});
+}
+
+void TestMenuBar::fileItemsHaveLettersOfTheirOwn()
+{
+    QList<QKeySequence> taken;
+    for (const QAction *action : m_window->FileMenu()->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+        QVERIFY2(!mnemonic.isEmpty(), qPrintable(action->text()));
+        QVERIFY2(!taken.contains(mnemonic), qPrintable(action->text()));
+        taken << mnemonic;
+    }
+}
+
+void TestMenuBar::fileItemsChosenByTheirLetters_data()
+{
+    QTest::addColumn<int>("letter");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("C") << int(Qt::Key_C) << "FileComparar";
+    QTest::newRow("R") << int(Qt::Key_R) << "FileRestaurar";
+}
+
+void TestMenuBar::fileItemsChosenByTheirLetters()
+{
+    QFETCH(int, letter);
+    QFETCH(QString, item);
+    // Nothing installed and no record: Restaurar says so without asking.
+    KernelFixture kernel;
+    QVERIFY(kernel.isValid());
+    const SystemFiles files = kernel.files();
+    m_window->setEngineFactory([files] {
+        auto engine = std::make_unique<StandInEngine>();
+        engine->files = files;
+        return engine;
+    });
+    auto *chosen = m_window->menuBar()->findChild<QAction *>(item);
+    QVERIFY(chosen);
+    QSignalSpy triggered(m_window->FileMenu(), &QMenu::triggered);
+    m_window->btnEstado()->setFocus();
+    QTest::keyClick(m_window->btnEstado(), Qt::Key_F, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), m_window->FileMenu());
+    QTest::keyClick(m_window->FileMenu(), Qt::Key(letter));
+    QTRY_COMPARE(triggered.size(), 1);
+    QCOMPARE(triggered.at(0).at(0).value<QAction *>(), chosen);
+    QTRY_VERIFY(!m_window->FileMenu()->isVisible());
 }
 
 void TestMenuBar::editItemsEnabledOnlyWhereTheyApply_data()
@@ -294,6 +347,8 @@ void TestMenuBar::editItemsFollowTheAreaHoweverTheMenuOpens()
     QVERIFY(focused);
     focused->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), focused);
+    // What the focus arriving by Tab writes into the help area, before any key.
+    QCoreApplication::sendPostedEvents();
     if (auto *textArea = qobject_cast<QTextEdit *>(focused)) {
         QTest::keyClick(textArea, Qt::Key_Home, Qt::ControlModifier);
         for (int i = 0; i < 6; ++i)

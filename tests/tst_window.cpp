@@ -133,7 +133,8 @@ void TestWindow::controlGeometry()
     QCOMPARE(QRect(control->mapTo(content, QPoint(0, 0)), control->size()), geometry);
     QVERIFY(control->isEnabled());
     QVERIFY(control->isVisible());
-    QVERIFY(control->toolTip().isEmpty());
+    // Only the logo, whose captionless picture does not say what a click does.
+    QCOMPARE(control->toolTip().isEmpty(), name != QStringLiteral("ImageViewer1"));
 }
 
 void TestWindow::resizingMovesNoControl()

@@ -1,4 +1,4 @@
-# Set-up and build shortcuts; see README.md.
+# Set-up and build shortcuts; see docs/building.md.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)

@@ -42,7 +42,7 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 
 bench: build
-	tests/x-session.sh $(BENCH_XVFB_SCREEN) -- ./$(BENCH_BUILD_DIR)/bench/velkor_bench --runs $(BENCH_RUNS)
+	tests/support/x-session.sh $(BENCH_XVFB_SCREEN) -- ./$(BENCH_BUILD_DIR)/bench/velkor_bench --runs $(BENCH_RUNS)
 
 # Real TCP between two network namespaces over emulated paths (as root).
 # QUICK=1: one short run per cell; PATHS=lossy,long,lan,bloated,shallow: some

@@ -66,7 +66,7 @@ case "${1:-}" in
     done
     # Always a private X display, so that the picture does not depend on the
     # desktop that the script happens to run on; the X server picks its number.
-    exec "$source_dir/tests/x-session.sh" 1280x1024 -- "$0" --on-display "$@"
+    exec "$source_dir/tests/support/x-session.sh" 1280x1024 -- "$0" --on-display "$@"
     ;;
 *)
     exec /usr/bin/unshare --map-root-user --net --mount "$0" --in-namespace "$@"

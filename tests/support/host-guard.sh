@@ -26,10 +26,11 @@ watched="sysctl files, kernel values, /var/lib/velkor, /run/velkor, /run/dbus, /
 # A missing path prints nothing and an unreadable file the same text, both times.
 # prints the same both times.
 state() {
-    local key path
+    local key value path
     for key in $keys; do
-        path=$root/proc/sys/${key//.//}
-        printf '%s = %s\n' "$key" "$(cat "$path" 2>/dev/null || echo "(unreadable)")"
+        # read, a builtin, keeps the guard quick on a busy machine.
+        IFS= read -r value 2>/dev/null <"$root/proc/sys/${key//.//}" || value="(unreadable)"
+        printf '%s = %s\n' "$key" "$value"
     done
     for path in $content_paths $listed_paths; do
         find "$root/$path" -printf '%p %y %M %u %g %s\n' 2>/dev/null | sed "s|^$root/|/|" | sort

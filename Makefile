@@ -70,8 +70,9 @@ lintian:
 	@scripts/install-deps.sh packaging
 	lintian --fail-on error,warning $(DEB_DIR)/*.changes
 
-# Unpacks the package into a scratch folder and checks it there; unlike in
-# "make test", a missing package fails.
+# The tests of tests/package: the installed files, and the package unpacked
+# into a scratch folder and checked there; unlike in "make test", a missing
+# package fails.
 test-deb: DEPS = build run test desktop packaging
 test-deb: build
 	VELKOR_REQUIRE_PACKAGE=1 ctest --test-dir $(BUILD_DIR) --output-on-failure -L package

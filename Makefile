@@ -1,4 +1,4 @@
-# Set-up and build shortcuts; see README.md.
+# Set-up and build shortcuts; see docs/building.md.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -45,7 +45,7 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 
 bench: build
-	tests/x-session.sh $(BENCH_XVFB_SCREEN) -- ./$(BENCH_BUILD_DIR)/bench/velkor_bench --runs $(BENCH_RUNS)
+	tests/support/x-session.sh $(BENCH_XVFB_SCREEN) -- ./$(BENCH_BUILD_DIR)/bench/velkor_bench --runs $(BENCH_RUNS)
 
 # Real TCP between two network namespaces over emulated paths (as root).
 # QUICK=1: one short run per cell; PATHS=lossy,long,lan,bloated,shallow: some
@@ -79,8 +79,9 @@ lintian:
 	@scripts/install-deps.sh packaging
 	lintian --fail-on error,warning $(DEB_DIR)/*.changes
 
-# Unpacks the package into a scratch folder and checks it there; unlike in
-# "make test", a missing package fails.
+# The tests of tests/package: the installed files, and the package unpacked
+# into a scratch folder and checked there; unlike in "make test", a missing
+# package fails.
 test-deb: DEPS = build run test desktop packaging
 test-deb: build
 	VELKOR_REQUIRE_PACKAGE=1 ctest --test-dir $(BUILD_DIR) --output-on-failure -L package

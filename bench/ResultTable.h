@@ -6,5 +6,5 @@
 #include <QString>
 
 // The comparisons as a Markdown table: medians of both sides, the median
-// ratio, its target and whether it is met. Ready to paste into README.md.
+// ratio, its target and whether it is met. Ready to paste into docs/benchmarks.md.
 QString resultTable(const QList<Comparison> &rows);

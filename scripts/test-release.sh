@@ -149,7 +149,7 @@ fi
 echo "== apt-get install ./build/deb/velkor_*.deb"
 DEBIAN_FRONTEND=noninteractive apt-get install -y ./build/deb/velkor_*.deb
 echo "== the installed program opens its window"
-tests/x-session.sh 1280x1024 -- packaging/tests/check-window.sh / resources/Image1.png
+tests/support/x-session.sh 1280x1024 -- tests/package/check-window.sh / resources/Image1.png
 echo "== autopkgtest on the package, in the second bare root"
 scripts/install-deps.sh autopkgtest
 tree=$(mktemp -d)

@@ -16,7 +16,7 @@
 // One table of record texts for both readers of the record: the program's
 // (what "Restaurar valores anteriores…" confirms) and root's (what root's
 // restore script, as the engine sends it, does with it), run for real as root
-// inside the private namespace that tests/private-namespace.sh makes. For
+// inside the private namespace that tests/support/private-namespace.sh makes. For
 // every text the two agree: the record used, and its values set back, or not
 // used at all.
 using PrivateNamespace::setSysctlValue;

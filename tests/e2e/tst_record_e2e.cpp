@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 // Root's script that keeps the record of the values from before, run for
-// real as root inside the private namespace that tests/private-namespace.sh
+// real as root inside the private namespace that tests/support/private-namespace.sh
 // makes: the namespace's own /proc/sys/net, its masked /etc/sysctl.d and its
 // private /var/lib. Only that namespace changes.
 using PrivateNamespace::setSysctlValue;

@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 // The sizes for real, inside the private namespace that
-// tests/private-namespace.sh makes: the namespace's own somaxconn, tcp_rmem
+// tests/support/private-namespace.sh makes: the namespace's own somaxconn, tcp_rmem
 // and tcp_wmem are set to each state, and the real engine builds the file
 // from /proc/sys, /etc/sysctl.d/99-velkor.conf and the record. Only that
 // namespace changes.

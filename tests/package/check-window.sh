@@ -1,5 +1,5 @@
 #!/bin/bash
-# Usage: check-window.sh ROOT PICTURE      (on an X display, e.g. under tests/x-session.sh)
+# Usage: check-window.sh ROOT PICTURE      (on an X display, e.g. under tests/support/x-session.sh)
 # Starts the velkor installed under ROOT on Qt's X11 platform (xcb) and checks
 # that it maps its main window, titled "Velkor ...", with the window class
 # that its desktop entry names, and that the window shows PICTURE.

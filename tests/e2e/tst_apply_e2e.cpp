@@ -27,7 +27,7 @@
 
 // "Aplicar (root)" for real: real pkexec, a running polkit, the real install
 // and reload, as root and as ordinary users, inside the private namespace that
-// tests/private-namespace.sh makes. Only that namespace changes.
+// tests/support/private-namespace.sh makes. Only that namespace changes.
 using PrivateNamespace::run;
 using PrivateNamespace::setSysctlValue;
 using PrivateNamespace::sysctlValue;

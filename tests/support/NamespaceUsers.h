@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QStringList>
 
-// The users that tests/private-namespace.sh adds inside its namespace, with
+// The users that tests/support/private-namespace.sh adds inside its namespace, with
 // what polkit answers when they run pkexec.
 namespace NamespaceUsers {
 

@@ -18,8 +18,8 @@
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=wait-until.sh
-. "$here/wait-until.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/wait-until.sh
+. "$here/../support/wait-until.sh"
 sysctl_folders="/etc/sysctl.d /run/sysctl.d /usr/local/lib/sysctl.d /usr/lib/sysctl.d /lib/sysctl.d"
 # name:user:uid:somaxconn:subnet
 hosts="host-a:velkor-ops-a:61011:128:10.77.1 host-b:velkor-ops-b:61012:4096:10.77.2"

@@ -21,7 +21,7 @@
 // The diagnosis as an ordinary user, in a network namespace of its own with
 // a real transfer over an emulated path: it asks nothing of root, starts no
 // process, opens nothing for writing, and judges as root does. Runs inside
-// tests/private-namespace.sh, whose users these are.
+// tests/support/private-namespace.sh, whose users these are.
 class TestDiagnosisE2e : public QObject
 {
     Q_OBJECT
@@ -76,7 +76,7 @@ QStringList verdicts(const QString &report)
 void TestDiagnosisE2e::initTestCase()
 {
     if (geteuid() != 0)
-        QSKIP("runs as root inside tests/private-namespace.sh");
+        QSKIP("runs as root inside tests/support/private-namespace.sh");
     if (!QFileInfo::exists(QString::fromLatin1(NetBenchTexts::tunDevice)))
         QSKIP("this machine has no /dev/net/tun");
     m_strace = QStringLiteral("/usr/bin/strace");

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // What the end-to-end tests share inside the namespace that
-// tests/private-namespace.sh makes: the check that it is private, and running
+// tests/support/private-namespace.sh makes: the check that it is private, and running
 // sysctl there.
 namespace PrivateNamespace {
 
@@ -56,7 +56,7 @@ inline QString topMount(const QString &path)
 inline QString whyNotPrivate()
 {
     if (!qEnvironmentVariableIsSet("VELKOR_PRIVATE_NAMESPACE"))
-        return QStringLiteral("run this test through tests/private-namespace.sh: it installs and reloads settings");
+        return QStringLiteral("run this test through tests/support/private-namespace.sh: it installs and reloads settings");
     const QString ownNet = QFileInfo(QStringLiteral("/proc/self/ns/net")).symLinkTarget();
     if (ownNet.isEmpty() || ownNet == QFileInfo(QStringLiteral("/proc/1/ns/net")).symLinkTarget())
         return QStringLiteral("the network namespace is the machine's own");

@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 // The script that root runs, handed to a real bash as root: only inside the
-// private namespace of tests/private-namespace.sh, where /run and /tmp are the
+// private namespace of tests/support/private-namespace.sh, where /run and /tmp are the
 // namespace's own and the system's sysctl folders are masked.
 namespace {
 

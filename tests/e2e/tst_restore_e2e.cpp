@@ -26,7 +26,7 @@
 
 // Apply, then "Restaurar valores anteriores…", for real: real pkexec, a running
 // polkit, root's real script with its removal, reload and sysctl -w, inside the
-// private namespace that tests/private-namespace.sh makes, where /var/lib is
+// private namespace that tests/support/private-namespace.sh makes, where /var/lib is
 // the namespace's own. Only that namespace changes.
 using PrivateNamespace::run;
 using PrivateNamespace::setSysctlValue;

@@ -31,4 +31,11 @@ fi
 rm -rf "$scratch"
 dpkg -x "$deb" "$scratch"
 "$tests_dir/check-layout.sh" "$scratch" "$source_dir"
+# The README and its pages under docs/ are the package's documentation, as
+# they are in the sources, so that the README's links lead to them.
+doc_dir=$scratch/usr/share/doc/velkor
+while IFS= read -r page; do
+    cmp -s "$source_dir/$page" "$doc_dir/$page" || { echo "FAIL: usr/share/doc/velkor/$page is missing or differs from $page" >&2; exit 1; }
+done < <(cd "$source_dir" && { echo README.md; find docs -type f; })
+echo "The package's documentation holds README.md and docs/ as they are"
 "$tests_dir/check-window.sh" "$scratch" "$source_dir/resources/Image1.png"

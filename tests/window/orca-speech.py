@@ -55,6 +55,8 @@ STEPS = [
     ("alt+f", ["Comparar con el sistema"]),
     ("c", ["Valores que cambiarían: 0 de 6 (suben 0, bajan 0)."]),
     ("alt+f", ["Comparar con el sistema"]),
+    ("d", ["En resumen: nada que juzgar"]),
+    ("alt+f", ["Comparar con el sistema"]),
     ("r", ["Restaurar valores anteriores"]),
     ("Return", ["Restauración cancelada: no se ha cambiado nada."]),
     ("Tab", ["Salida"]),

@@ -54,9 +54,12 @@ inline constexpr double peerWindowLimitedShare = 0.5;
 
 // Near the window: this machine receives, per RTT, 80 % or more of the largest
 // window it offers, while the receive buffer is at tcp_rmem's maximum and the
-// path is long. Then only a larger buffer lets the window, and the rate, grow.
-// Long clean path, stock receiver: from a tuned server (BBR, 16 MiB buffers)
-// 89 to 100 % in the suite's runs; from a stock server 74 to 78 %, and there
+// path is long. Then only a larger buffer lets the window, and the rate, grow:
+// downloads from a tuned server (BBR, 16 MiB buffers), stock receiver (a)
+// against Velkor's buffers, 49.0 to 90.1 Mbit/s over the satellite path
+// (600 ms) and 85.5 to 90.7 over the long clean path. There the stock
+// receiver fills 89 to 100 % of its window in the suite's runs; from a stock
+// server 74 to 78 %, and there
 // Velkor's buffers (c) changed nothing (70.1 against 69.3 Mbit/s), since the
 // server's own 4 MiB send buffer holds it back almost as much (13 % and 16 %
 // of its busy time limited by its send buffer and by this end's window).

@@ -115,6 +115,17 @@ work=$(mktemp -d /tmp/velkor-ansible.XXXXXX)
 declare -A pid address
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; wait' EXIT
+# The controller's /root becomes its own below, which hides a source tree or
+# build that lies there (a clone in root's home): the hosts' script, velkorctl
+# and the playbooks are copied out first.
+mkdir -p "$work/tests/e2e" "$work/tests/support" "$work/playbooks"
+cp "$here/ansible-hosts.sh" "$work/tests/e2e/"
+cp "$here/../support/wait-until.sh" "$work/tests/support/"
+cp "$velkorctl" "$work/velkorctl"
+cp "$playbooks"/*.yml "$work/playbooks/"
+here=$work/tests/e2e
+velkorctl=$work/velkorctl
+playbooks=$work/playbooks
 # The controller's own home for ssh and Ansible: never root's.
 mount -t tmpfs -o mode=0700 velkor-controller-root /root
 export HOME=$work/home

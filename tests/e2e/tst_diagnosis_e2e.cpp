@@ -7,6 +7,7 @@
 #include "WindowTexts.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -34,6 +35,9 @@ private slots:
 private:
     QString m_program;
     QString m_strace;
+    // The program, where the suite's users may run it: the build folder may
+    // lie where they cannot (a clone in root's home).
+    QTemporaryDir m_programFolder{QStringLiteral("/tmp/velkor-program-XXXXXX")};
 };
 
 namespace {
@@ -84,8 +88,13 @@ void TestDiagnosisE2e::initTestCase()
         if (!QFileInfo(program).isExecutable())
             QSKIP(qPrintable(program + QStringLiteral(" is missing")));
     }
-    m_program = QCoreApplication::applicationDirPath() + QStringLiteral("/diagnose_as_user");
-    QVERIFY(QFileInfo(m_program).isExecutable());
+    QVERIFY(m_programFolder.isValid());
+    m_program = m_programFolder.filePath(QStringLiteral("diagnose_as_user"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/diagnose_as_user"), m_program));
+    const QFileDevice::Permissions everyoneRuns = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(m_programFolder.path(), everyoneRuns));
+    QVERIFY(QFile::setPermissions(m_program, everyoneRuns));
 }
 
 void TestDiagnosisE2e::asUserAsRootDuringATransfer()

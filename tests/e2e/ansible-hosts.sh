@@ -180,7 +180,9 @@ extra_vars="{\"velkorctl\": \"$host_velkorctl\", \"velkor_boxes\": [\"${boxes[0]
 on_host() {
     local name=$1
     shift
-    nsenter --target "${pid[$name]}" --mount --net --wd=/ -- "$@"
+    # Its root as well as its mounts: entering a mount namespace alone would
+    # leave a chroot (the release check's) for the machine's own root.
+    nsenter --target "${pid[$name]}" --mount --net --root --wd=/ -- "$@"
 }
 
 # Runs one of the playbooks; its output goes to $work/LOG.log and is shown

@@ -121,6 +121,18 @@ class OrcaLog:
                 return heard
             time.sleep(0.1)
 
+    def wait_for_any(self, texts, since):
+        """Waits until an utterance after the first `since` holds one of
+        `texts`; returns None, or what was heard instead."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while True:
+            heard = self.read()[since:]
+            if any(words(text) in utterance for utterance in heard for text in texts):
+                return None
+            if time.monotonic() > deadline:
+                return heard
+            time.sleep(0.1)
+
 
 def missing(program, package):
     message = f"{program} is missing (package {package})"
@@ -157,9 +169,12 @@ def main():
             return 1
         program = subprocess.Popen([sys.argv[1]], env=environment, stdout=subprocess.DEVNULL)
         since = len(log.read())
-        heard = log.wait_for([FIRST_FOCUS], since)
+        # The window is there once Orca names it or its first focus; Orca 48
+        # at times names only the window when it appears. Either way the
+        # first Tab below must be spoken from "Habilitar ECN".
+        heard = log.wait_for_any([FIRST_FOCUS, WINDOW_TITLE], since)
         if heard is not None:
-            print(f"FAIL: the window's first focus was not spoken; heard {heard}", file=sys.stderr)
+            print(f"FAIL: neither the window nor its first focus was spoken; heard {heard}", file=sys.stderr)
             return 1
         window = subprocess.run([XDOTOOL, "search", "--sync", "--onlyvisible", "--name", WINDOW_TITLE],
                                 env=environment, capture_output=True, text=True, check=True).stdout.split()[0]

@@ -55,12 +55,14 @@ STEPS = [
     ("alt+f", ["Comparar con el sistema"]),
     ("c", ["Valores que cambiarían: 0 de 6 (suben 0, bajan 0)."]),
     ("alt+f", ["Comparar con el sistema"]),
-    ("d", ["En resumen: nada que juzgar"]),
-    ("alt+f", ["Comparar con el sistema"]),
     ("r", ["Restaurar valores anteriores"]),
     ("Return", ["Restauración cancelada: no se ha cambiado nada."]),
     ("Tab", ["Salida"]),
     ("Tab", ["Ayuda", HELP_FIRST_LINE]),
+    # Last: the diagnosis's progress dialog gives the window back to Orca
+    # after a while of its own, and no key is sent after it.
+    ("alt+f", ["Comparar con el sistema"]),
+    ("d", ["En resumen: nada que juzgar"]),
 ]
 
 

@@ -3,6 +3,7 @@
 #include "NetBenchTexts.h"
 #include "PathEnds.h"
 #include "PathRig.h"
+#include "SelfCheck.h"
 #include "WindowTexts.h"
 
 #include <QCoreApplication>
@@ -122,15 +123,14 @@ void TestDiagnosisPaths::verdictOnPath()
     QFETCH(int, windowMs);
     QFETCH(QString, advice);
     QFETCH(QString, summary);
-    const NetBenchTexts::PathSpec spec = pathNamed(path);
-    // The bound the bench holds a path's emulator to: 2 % of the RTT, at least 0.25 ms.
-    const std::int64_t lateBoundNs = std::max<std::int64_t>(spec.rttMs * 20000, 250000);
+    const NetBenchTexts::PathSpec emulated = pathNamed(path);
+    const std::int64_t lateBoundNs = latenessBoundNs(emulated.rttMs);
 
     const auto attempt = [&]() -> Attempt {
         QString error;
         // The data sender is the user's end for an upload, the server for a download.
-        std::unique_ptr<PathRig> rig = userSends ? PathRig::make(spec, stockEnd, peer, m_calibration, &error)
-                                                 : PathRig::make(spec, peer, stockEnd, m_calibration, &error);
+        std::unique_ptr<PathRig> rig = userSends ? PathRig::make(emulated, stockEnd, peer, m_calibration, &error)
+                                                 : PathRig::make(emulated, peer, stockEnd, m_calibration, &error);
         if (!rig)
             return {QString(), QString(), QStringLiteral("no emulated path: ") + error};
         const NetNamespace &user = userSends ? rig->sender() : rig->receiver();

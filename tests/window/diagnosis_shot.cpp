@@ -54,9 +54,9 @@ int main(int argc, char *argv[])
     }
     QCoreApplication application(argc, argv);
     NetBenchTexts::PathSpec path;
-    for (const NetBenchTexts::PathSpec &spec : NetBenchTexts::paths) {
-        if (spec.id == QStringLiteral("long"))
-            path = spec;
+    for (const NetBenchTexts::PathSpec &candidate : NetBenchTexts::paths) {
+        if (candidate.id == QStringLiteral("long"))
+            path = candidate;
     }
     QString error;
     const std::unique_ptr<PathRig> rig = PathRig::make(path, {}, {}, {}, &error);

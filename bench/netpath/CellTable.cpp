@@ -168,10 +168,10 @@ QString ratioTable(const QList<Cell> &cells)
     return text;
 }
 
-QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString &png, const QString &title)
+PlotFiles writePlotFiles(const QList<Cell> &cells, const QString &folder, const QString &png, const QString &title)
 {
     if (std::none_of(cells.begin(), cells.end(), [](const Cell &cell) { return !cell.runs.isEmpty(); }))
-        return QStringLiteral("No cell was measured, so there is no plot.");
+        return {QString(), QString(), QStringLiteral("No cell was measured, so there is no plot.")};
     // One row a path; a column pair (median, min, max) for each setting and end.
     struct Column
     {
@@ -179,7 +179,7 @@ QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString 
         TunedEnd end;
         QString label;
     };
-    const QList<Column> columns = {
+    const QList<Column> allColumns = {
         {QStringLiteral("a"), TunedEnd::Neither, QStringLiteral("(a) stock")},
         {QStringLiteral("b"), TunedEnd::Receiver, QStringLiteral("(b) all boxes, receiver")},
         {QStringLiteral("c"), TunedEnd::Receiver, QStringLiteral("(c) no box, receiver")},
@@ -191,10 +191,20 @@ QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString 
         {QStringLiteral("c"), TunedEnd::ReceiverOfTunedServer,
             QStringLiteral("(c) no box, receiver of a tuned server")},
     };
+    // A run of a few paths may leave a whole column empty, and gnuplot refuses
+    // a histogram column without a single point.
+    QList<Column> columns;
+    for (const Column &column : allColumns) {
+        const bool hasData = std::any_of(cells.begin(), cells.end(), [&](const Cell &cell) {
+            return cell.settingId == column.settingId && cell.end == column.end && !cell.runs.isEmpty();
+        });
+        if (hasData)
+            columns << column;
+    }
     const QString dataPath = QDir(folder).filePath(QStringLiteral("bench-net.dat"));
     QFile data(dataPath);
     if (!data.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QStringLiteral("cannot write ") + dataPath;
+        return {QString(), QString(), QStringLiteral("cannot write ") + dataPath};
     QTextStream rows(&data);
     rows << "# path, then per column: goodput share of limit (median min max), loaded RTT ms\n";
     QStringList pathsSeen;
@@ -253,11 +263,19 @@ QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString 
     const QString scriptPath = QDir(folder).filePath(QStringLiteral("bench-net.gp"));
     QFile scriptFile(scriptPath);
     if (!scriptFile.open(QIODevice::WriteOnly | QIODevice::Truncate) || scriptFile.write(script.toUtf8()) < 0)
-        return QStringLiteral("cannot write ") + scriptPath;
+        return {QString(), QString(), QStringLiteral("cannot write ") + scriptPath};
     scriptFile.close();
+    return {scriptPath, dataPath, QString()};
+}
+
+QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString &png, const QString &title)
+{
+    const PlotFiles files = writePlotFiles(cells, folder, png, title);
+    if (!files.error.isEmpty())
+        return files.error;
     QProcess gnuplot;
     gnuplot.setProcessChannelMode(QProcess::MergedChannels);
-    gnuplot.start(NetBenchTexts::gnuplot, {scriptPath});
+    gnuplot.start(NetBenchTexts::gnuplot, {files.script});
     if (!gnuplot.waitForFinished(60000) || gnuplot.exitCode() != 0)
         return QStringLiteral("gnuplot failed: ") + QString::fromLocal8Bit(gnuplot.readAll());
     return QString();

@@ -41,6 +41,14 @@ CellSummary summarise(const Cell &cell);
 QString resultTable(const QList<Cell> &cells);
 QString ratioTable(const QList<Cell> &cells);
 
-// The data for the plot, one line a cell, and the gnuplot script that draws
-// `png` from it; the script's error, if any.
+// The data for the plot, one line a path, and the gnuplot script that draws
+// `png` from it, both written into `folder`; only the columns some cell measured.
+struct PlotFiles
+{
+    QString script, data;
+    QString error; // empty when both were written
+};
+PlotFiles writePlotFiles(const QList<Cell> &cells, const QString &folder, const QString &png, const QString &title);
+
+// Writes the plot's files and runs gnuplot on them; its error, if any.
 QString drawPlot(const QList<Cell> &cells, const QString &folder, const QString &png, const QString &title);

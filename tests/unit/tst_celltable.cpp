@@ -16,6 +16,7 @@ Cell cell(const NetBenchTexts::PathSpec &path, const QString &setting, TunedEnd 
 {
     TransferResult run;
     run.goodputBitsPerSecond = mbits * 1e6;
+    run.loadedRttMs = path.rttMs + 5;
     run.mss = 1448;
     run.congestionControl = QStringLiteral("cubic");
     return Cell {path, setting, QStringLiteral("setting ") + setting, end, {run}, {}};
@@ -47,6 +48,26 @@ QStringList ratioRow(const QString &table, const NetBenchTexts::PathSpec &path, 
     return {};
 }
 
+// The plot's data rows, each cut into its columns of four numbers after the path's label.
+QList<QList<QStringList>> plotColumns(const QString &dataPath)
+{
+    QFile file(dataPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QList<QStringList>> rows;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList numbers
+            = line.mid(line.lastIndexOf(QLatin1Char('"')) + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QList<QStringList> columns;
+        for (int i = 0; i + 4 <= numbers.size(); i += 4)
+            columns << numbers.mid(i, 4);
+        rows << columns;
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestCellTable : public QObject
@@ -57,6 +78,10 @@ private slots:
     void ratiosCompareLikeWithLike_data();
     void ratiosCompareLikeWithLike();
     void noTunedServerRowWithoutItsCells();
+    void everyPlottedColumnHoldsAPoint_data();
+    void everyPlottedColumnHoldsAPoint();
+    void gnuplotDrawsIt_data();
+    void gnuplotDrawsIt();
 };
 
 void TestCellTable::ratiosCompareLikeWithLike_data()
@@ -86,6 +111,70 @@ void TestCellTable::noTunedServerRowWithoutItsCells()
     QVERIFY(!ratioRow(table, longPath, TunedEnd::ReceiverOfTunedServer).isEmpty());
     QVERIFY(!ratioRow(table, shortPath, TunedEnd::Receiver).isEmpty());
     QVERIFY(ratioRow(table, shortPath, TunedEnd::ReceiverOfTunedServer).isEmpty());
+}
+
+// The run shapes a user can ask for: every path, a single path, a setting whose runs all failed.
+static void runShapes()
+{
+    QTest::addColumn<QList<Cell>>("cells");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("two paths, one with a tuned server") << matrix(longPath, true) + matrix(shortPath, false) << 9;
+    QTest::newRow("one path without a tuned server") << matrix(shortPath, false) << 7;
+    QList<Cell> failed = matrix(shortPath, false);
+    for (Cell &cell : failed) {
+        if (cell.settingId == QLatin1String("d") && cell.end == TunedEnd::Sender) {
+            cell.runs.clear();
+            cell.errors << QStringLiteral("iperf3 did not start");
+        }
+    }
+    QTest::newRow("one setting's runs all failed") << failed << 6;
+}
+
+void TestCellTable::everyPlottedColumnHoldsAPoint_data()
+{
+    runShapes();
+}
+
+void TestCellTable::everyPlottedColumnHoldsAPoint()
+{
+    QFETCH(QList<Cell>, cells);
+    QFETCH(int, columns);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const PlotFiles files = writePlotFiles(cells, folder.path(), folder.filePath(QStringLiteral("plot.png")),
+        QStringLiteral("test"));
+    QCOMPARE(files.error, QString());
+    const QList<QList<QStringList>> rows = plotColumns(files.data);
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(rows.first().size(), columns);
+    for (int column = 0; column < columns; ++column) {
+        const bool hasPoint = std::any_of(rows.begin(), rows.end(),
+            [column](const QList<QStringList> &row) { return row.value(column).value(0) != QLatin1String("NaN"); });
+        QVERIFY2(hasPoint, qPrintable(QStringLiteral("column %1 has no point").arg(column + 1)));
+    }
+    QFile script(files.script);
+    QVERIFY(script.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(script.readAll());
+    // Each of the two plots names every column once, and no column beyond the data.
+    QCOMPARE(text.count(QStringLiteral(" title '(")), 2 * columns);
+    QVERIFY(!text.contains(QStringLiteral("using %1:").arg(2 + 4 * columns)));
+}
+
+void TestCellTable::gnuplotDrawsIt_data()
+{
+    runShapes();
+}
+
+void TestCellTable::gnuplotDrawsIt()
+{
+    QFETCH(QList<Cell>, cells);
+    if (!QFileInfo(NetBenchTexts::gnuplot).isExecutable())
+        QSKIP("gnuplot is not installed here; the network bench's own dependencies bring it");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString png = folder.filePath(QStringLiteral("plot.png"));
+    QCOMPARE(drawPlot(cells, folder.path(), png, QStringLiteral("test")), QString());
+    QVERIFY(QFileInfo(png).size() > 0);
 }
 
 QTEST_APPLESS_MAIN(TestCellTable)

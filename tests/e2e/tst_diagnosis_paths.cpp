@@ -36,11 +36,6 @@ namespace {
 
 // Both ends start as Debian's stock kernel: the rig gives them its buffers.
 const QStringList stockEnd;
-// A large content server: BBR (this kernel's default) and 16 MiB buffers.
-const QStringList tunedServer = {
-    QStringLiteral("net.ipv4.tcp_wmem=4096 65536 16777216"),
-    QStringLiteral("net.ipv4.tcp_rmem=4096 131072 16777216"),
-};
 
 NetBenchTexts::PathSpec pathNamed(const QString &id)
 {
@@ -100,7 +95,8 @@ void TestDiagnosisPaths::verdictOnPath_data()
         << QStringLiteral("long") << true << stockEnd << cubic << 6000 << 8000 << X::sendBuffersHelp
         << X::summaryBuffers;
     QTest::newRow("download from a tuned server, long clean path: larger receive buffers")
-        << QStringLiteral("long") << false << tunedServer << QString() << 8000 << 8000 << X::receiveBuffersHelp
+        << QStringLiteral("long") << false << NetBenchTexts::tunedServerLines
+        << NetBenchTexts::tunedServerCongestionControl << 8000 << 8000 << X::receiveBuffersHelp
         << X::summaryBuffers;
     // On the long clean path a stock server's own send buffer and this end's
     // window hold a download back almost equally (the bench's stock cell: 13 %

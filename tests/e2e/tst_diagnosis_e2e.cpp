@@ -30,6 +30,7 @@ class TestDiagnosisE2e : public QObject
 private slots:
     void initTestCase();
     void asUserAsRootDuringATransfer();
+    void withoutNetlinkSaysSo_data();
     void withoutNetlinkSaysSo();
 
 private:
@@ -169,14 +170,28 @@ void TestDiagnosisE2e::asUserAsRootDuringATransfer()
     QVERIFY2(written.isEmpty(), qPrintable(written.join(QLatin1Char('\n'))));
 }
 
+void TestDiagnosisE2e::withoutNetlinkSaysSo_data()
+{
+    QTest::addColumn<QString>("injection"); // strace's, on the diagnosis's own calls
+    QTest::addColumn<QString>("line");
+    const auto refused = [](int error) { return DiagnosisTexts::noNetlink.arg(QString::fromLocal8Bit(std::strerror(error))); };
+    // A sandbox or an old kernel refuses the netlink socket, or the request.
+    QTest::newRow("socket refused") << QStringLiteral("inject=socket:error=EACCES") << refused(EACCES);
+    QTest::newRow("request refused") << QStringLiteral("inject=sendto:error=EPERM") << refused(EPERM);
+    // A kernel that stays silent: the socket's receive time-out ends the wait
+    // with EAGAIN, which is what each receive gets here at once.
+    QTest::newRow("no answer") << QStringLiteral("inject=recvfrom:error=EAGAIN") << DiagnosisTexts::noAnswer;
+}
+
 void TestDiagnosisE2e::withoutNetlinkSaysSo()
 {
-    // The kernel refuses the netlink socket, as a sandbox or an old kernel may.
-    const QStringList refuse = {m_strace, QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                QStringLiteral("-e"), QStringLiteral("inject=socket:error=EACCES")};
-    const DiagnosisRun::Result run = runAs(m_program, user, nullptr, refuse, QStringLiteral("/proc/sys"));
+    QFETCH(QString, injection);
+    QFETCH(QString, line);
+    const QStringList trace
+        = {m_strace, QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"), injection};
+    const DiagnosisRun::Result run = runAs(m_program, user, nullptr, trace, QStringLiteral("/proc/sys"));
     QVERIFY2(run.finished, qPrintable(run.errors));
-    QCOMPARE(run.report.trimmed(), DiagnosisTexts::noNetlink.arg(QString::fromLocal8Bit(std::strerror(EACCES))));
+    QCOMPARE(run.report.trimmed(), line);
 }
 
 QTEST_GUILESS_MAIN(TestDiagnosisE2e)

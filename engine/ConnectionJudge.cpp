@@ -87,6 +87,15 @@ Judgement judgeConnections(const QList<TimedSnapshot> &samples, std::uint64_t rm
     QHash<std::uint64_t, const DiagRecord *> atStart;
     for (const DiagRecord &record : first.records)
         atStart.insert(record.cookie, &record);
+    // Every reading of each connection, gathered once: a busy machine has
+    // thousands of connections in every reading.
+    QHash<std::uint64_t, QList<const DiagRecord *>> readings;
+    for (const TimedSnapshot &sample : samples) {
+        for (const DiagRecord &record : sample.records) {
+            if (record.info)
+                readings[record.cookie] << &record;
+        }
+    }
 
     for (const DiagRecord &end : last.records) {
         const DiagRecord *start = atStart.value(end.cookie);
@@ -125,20 +134,16 @@ Judgement judgeConnections(const QList<TimedSnapshot> &samples, std::uint64_t rm
         QList<double> rtts;
         QList<double> receiverRtts;
         QList<double> windows;
-        for (const TimedSnapshot &sample : samples) {
-            for (const DiagRecord &record : sample.records) {
-                if (record.cookie != end.cookie || !record.info)
-                    continue;
-                rtts << record.info->rttUs / 1000.0;
-                if (record.info->rcvRttUs > 0)
-                    receiverRtts << record.info->rcvRttUs / 1000.0;
-                if (record.info->rcvSsthresh > 0)
-                    windows << double(record.info->rcvSsthresh);
-                if (record.memory) {
-                    c.rcvbuf = std::max(c.rcvbuf, record.memory->rcvbuf);
-                    if (rmemMax > 0 && record.memory->rcvbuf >= rmemMax)
-                        c.rcvbufAtMaximum = true;
-                }
+        for (const DiagRecord *record : readings.value(end.cookie)) {
+            rtts << record->info->rttUs / 1000.0;
+            if (record->info->rcvRttUs > 0)
+                receiverRtts << record->info->rcvRttUs / 1000.0;
+            if (record->info->rcvSsthresh > 0)
+                windows << double(record->info->rcvSsthresh);
+            if (record->memory) {
+                c.rcvbuf = std::max(c.rcvbuf, record->memory->rcvbuf);
+                if (rmemMax > 0 && record->memory->rcvbuf >= rmemMax)
+                    c.rcvbufAtMaximum = true;
             }
         }
         c.rttMs = median(rtts);

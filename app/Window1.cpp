@@ -18,6 +18,7 @@
 #include "WindowPlacement.h"
 #include "WindowTexts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -171,6 +172,16 @@ void Window1::Layout()
     // window manager gets it right at once (see fitToDesktop); again when
     // the frame is there.
     onFirstExposure(this, [this] { keepOnScreen(); });
+    // The control that has the focus at start shows its ring before any key,
+    // as one reached by Tab does; a mouse click hides it, as usual. Set once
+    // that focus has arrived: Qt clears the ring on a focus no key gave.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (m_focusedOnce || !now || now->window() != this)
+            return;
+        m_focusedOnce = true;
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        now->update();
+    });
     const auto watchScreen = [this](QScreen *screen) {
         connect(screen, &QScreen::logicalDotsPerInchChanged, this, &Window1::fitToDesktop);
     };

@@ -152,8 +152,8 @@ private:
     qreal m_layoutScale = 1.0;
     // The size the window itself chose last: any other the user gave it.
     QSize m_chosenSize;
-    // Whether the window has been active yet: the focus ring shows from the first time.
-    bool m_activatedOnce = false;
+    // Whether a control of the window has had the focus yet: the first one shows its ring.
+    bool m_focusedOnce = false;
 
     QLabel *m_lblInfo = nullptr;
     QGroupBox *m_grpOpciones = nullptr;

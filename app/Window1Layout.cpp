@@ -49,13 +49,6 @@ bool Window1::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
     switch (event->type()) {
-    case QEvent::WindowActivate:
-        // The control that has the focus at start shows its ring before any
-        // key, as one reached by Tab does; a mouse click hides it, as usual.
-        if (!m_activatedOnce)
-            setAttribute(Qt::WA_KeyboardFocusChange);
-        m_activatedOnce = true;
-        break;
     case QEvent::FontChange:
     case QEvent::ApplicationFontChange:
     case QEvent::PaletteChange:

@@ -105,35 +105,36 @@ class OrcaLog:
         with self._lock:
             return list(self._heard)
 
-    def wait_for(self, expected, since):
-        """Waits until the utterances after the first `since` hold each of
-        `expected`, in order; returns None, or what was heard instead."""
+    def _wait_until(self, holds, since):
+        """Waits until `holds` is true of the utterances after the first
+        `since`; returns None, or what was heard instead."""
         deadline = time.monotonic() + WAIT_SECONDS
         while True:
             heard = self.read()[since:]
-            position = 0
-            for text in expected:
-                found = next((i for i in range(position, len(heard)) if words(text) in heard[i]), None)
-                if found is None:
-                    break
-                position = found + 1
-            else:
+            if holds(heard):
                 return None
             if time.monotonic() > deadline:
                 return heard
             time.sleep(0.1)
 
+    def wait_for(self, expected, since):
+        """Waits until the utterances after the first `since` hold each of
+        `expected`, in order; returns None, or what was heard instead."""
+        def in_order(heard):
+            position = 0
+            for text in expected:
+                found = next((i for i in range(position, len(heard)) if words(text) in heard[i]), None)
+                if found is None:
+                    return False
+                position = found + 1
+            return True
+        return self._wait_until(in_order, since)
+
     def wait_for_any(self, texts, since):
         """Waits until an utterance after the first `since` holds one of
         `texts`; returns None, or what was heard instead."""
-        deadline = time.monotonic() + WAIT_SECONDS
-        while True:
-            heard = self.read()[since:]
-            if any(words(text) in utterance for utterance in heard for text in texts):
-                return None
-            if time.monotonic() > deadline:
-                return heard
-            time.sleep(0.1)
+        return self._wait_until(
+            lambda heard: any(words(text) in utterance for utterance in heard for text in texts), since)
 
 
 def missing(program, package):
